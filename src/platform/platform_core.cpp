@@ -1,0 +1,655 @@
+// The SDL2 window system behind both platform front ends: window classes,
+// windows whose native SDL window appears when the pixel format is set, GL
+// contexts, display modes, the message queue fed from SDL's events, the cursor.
+#include "platform/platform_core.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+struct PlatformDeviceContext {
+    PlatformWindow* window;
+};
+
+struct PlatformWindow {
+    WindowClass windowClass;
+    std::string className;
+    std::string title;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
+    SDL_Window* native = nullptr;
+    bool visible = false;
+    bool pixelFormatSet = false;
+    PlatformDeviceContext deviceContext{};
+    bool deviceContextTaken = false;
+};
+
+struct PlatformGlContext {
+    SDL_GLContext context;
+};
+
+namespace {
+
+bool started = false;
+bool offscreen = false;
+std::map<std::string, WindowClass> classes;
+std::vector<PlatformWindow*> windows;
+std::deque<Message> queue;
+bool quitPosted = false;
+int quitCode = 0;
+int cursorCounter = 0;
+Point cursor{0, 0};
+WindowHandle focusWindow = nullptr;
+bool fullscreenModePending = false;
+DisplayMode pendingMode{};
+
+// Frame added around the client area of an overlapped window by adjustWindowRect
+// and taken off again by createWindow: the desktop draws the real frame.
+constexpr int frameSide = 8;
+constexpr int frameTop = 31;
+
+PlatformWindow* findWindow(WindowHandle handle)
+{
+    for (PlatformWindow* window : windows)
+        if (window == handle) return window;
+    return nullptr;
+}
+
+PlatformWindow* findNative(Uint32 windowId)
+{
+    for (PlatformWindow* window : windows)
+        if (window->native && SDL_GetWindowID(window->native) == windowId) return window;
+    return nullptr;
+}
+
+PlatformWindow* anyWindow()
+{
+    return windows.empty() ? nullptr : windows.back();
+}
+
+bool colorBitsSupported(unsigned bits)
+{
+    return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+unsigned virtualKey(const SDL_Keysym& key)
+{
+    SDL_Keycode code = key.sym;
+    if (code >= SDLK_a && code <= SDLK_z) return 0x41 + unsigned(code - SDLK_a);
+    if (code >= SDLK_0 && code <= SDLK_9) return 0x30 + unsigned(code - SDLK_0);
+    if (code >= SDLK_F1 && code <= SDLK_F12) return vkF1 + unsigned(code - SDLK_F1);
+    switch (code) {
+    case SDLK_BACKSPACE: return vkBack;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: return 0x0D;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return vkShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return vkControl;
+    case SDLK_LALT: case SDLK_RALT: return vkMenu;
+    case SDLK_ESCAPE: return vkEscape;
+    case SDLK_SPACE: return vkSpace;
+    case SDLK_PAGEUP: return vkPrior;
+    case SDLK_PAGEDOWN: return vkNext;
+    case SDLK_END: return vkEnd;
+    case SDLK_HOME: return vkHome;
+    case SDLK_LEFT: return vkLeft;
+    case SDLK_UP: return vkUp;
+    case SDLK_RIGHT: return vkRight;
+    case SDLK_DOWN: return vkDown;
+    case SDLK_INSERT: return vkInsert;
+    case SDLK_DELETE: return vkDelete;
+    default: return 0;
+    }
+}
+
+intptr_t packPoint(int x, int y)
+{
+    return intptr_t((uint32_t(uint16_t(int16_t(x)))) | (uint32_t(uint16_t(int16_t(y))) << 16));
+}
+
+void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    queue.push_back(Message{window, message, wParam, lParam});
+}
+
+// Turns one SDL event into the messages the desktop would send.
+void convertEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        PlatformWindow* window = findNative(event.key.windowID);
+        if (!window) window = anyWindow();
+        unsigned key = virtualKey(event.key.keysym);
+        if (key == 0) return;
+        bool down = event.type == SDL_KEYDOWN;
+        // Keys pressed with Alt, Alt itself and F10 are system keys.
+        bool system = (event.key.keysym.mod & KMOD_ALT) || key == vkMenu || key == vkF10;
+        unsigned message = system ? (down ? msgSysKeyDown : msgSysKeyUp)
+                                  : (down ? msgKeyDown : msgKeyUp);
+        intptr_t lParam = event.key.repeat ? (1 << 30) : 0;
+        if (!down) lParam |= intptr_t(3u << 30);
+        queueMessage(window, message, key, lParam);
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        PlatformWindow* window = findNative(event.motion.windowID);
+        queueMessage(window ? window : anyWindow(), msgMouseMove, 0,
+                     packPoint(event.motion.x, event.motion.y));
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        PlatformWindow* window = findNative(event.button.windowID);
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        unsigned message;
+        if (event.button.button == SDL_BUTTON_LEFT)
+            message = down ? msgLButtonDown : msgLButtonUp;
+        else if (event.button.button == SDL_BUTTON_RIGHT)
+            message = down ? msgRButtonDown : msgRButtonUp;
+        else
+            return;
+        queueMessage(window ? window : anyWindow(), message, 0,
+                     packPoint(event.button.x, event.button.y));
+        return;
+    }
+    case SDL_WINDOWEVENT: {
+        PlatformWindow* window = findNative(event.window.windowID);
+        if (!window) return;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            window->clientWidth = event.window.data1;
+            window->clientHeight = event.window.data2;
+            queueMessage(window, msgSize, 0, packPoint(event.window.data1, event.window.data2));
+            return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            queueMessage(window, msgActivate, activateInactive | (1u << 16), 0);
+            return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queueMessage(window, msgActivate, activateActive, 0);
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            queueMessage(window, msgActivate, activateInactive, 0);
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            queueMessage(window, msgClose, 0, 0);
+            return;
+        default:
+            return;
+        }
+    }
+    default:
+        return;
+    }
+}
+
+intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    if (!window || !window->windowClass.windowProc) return 0;
+    return window->windowClass.windowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+namespace core {
+
+bool start(bool wantHeadless)
+{
+    if (started) return true;
+    bool tryDesktop = !wantHeadless;
+    if (tryDesktop) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland)) tryDesktop = false;
+    }
+    if (tryDesktop && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        offscreen = false;
+    } else {
+        if (tryDesktop) std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", SDL_GetError());
+        if (SDL_VideoInit("offscreen") != 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "lumivane: the offscreen video driver does not start: %s\n", SDL_GetError());
+            return false;
+        }
+        // SDL_VideoInit alone leaves the subsystem's reference count at zero.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        offscreen = true;
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    started = true;
+    return true;
+}
+
+void stop()
+{
+    if (!started) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    started = false;
+}
+
+bool headless()
+{
+    return offscreen;
+}
+
+int showMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    bool yesNo = (flags & 0xF) == boxYesNo;
+    int defaultAnswer = yesNo ? ((flags & boxDefaultSecond) ? answerNo : answerYes) : answerOk;
+    if (!started || offscreen) {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        std::fflush(stderr);
+        return defaultAnswer;
+    }
+    SDL_MessageBoxButtonData buttons[2];
+    int count = 0;
+    if (yesNo) {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, answerYes, "Yes"};
+        buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerNo, "No"};
+        if (flags & boxDefaultSecond) {
+            buttons[0].flags = 0;
+            buttons[1].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        }
+        count = 2;
+    } else {
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                      answerOk, "OK"};
+        count = 1;
+    }
+    Uint32 kind = 0;
+    switch (flags & 0xF0) {
+    case boxIconError: kind = SDL_MESSAGEBOX_ERROR; break;
+    case boxIconWarning: kind = SDL_MESSAGEBOX_WARNING; break;
+    case boxIconInformation:
+    case boxIconQuestion: kind = SDL_MESSAGEBOX_INFORMATION; break;
+    default: break;
+    }
+    PlatformWindow* window = findWindow(owner);
+    SDL_MessageBoxData data{};
+    data.flags = kind;
+    data.window = window ? window->native : nullptr;
+    data.title = caption ? caption : "";
+    data.message = text ? text : "";
+    data.numbuttons = count;
+    data.buttons = buttons;
+    int answer = defaultAnswer;
+    if (SDL_ShowMessageBox(&data, &answer) != 0) {
+        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
+        return defaultAnswer;
+    }
+    return answer < 0 ? defaultAnswer : answer;
+}
+
+bool registerWindowClass(const WindowClass& windowClass)
+{
+    if (windowClass.size != sizeof(WindowClass) || !windowClass.className ||
+        !*windowClass.className || !windowClass.windowProc)
+        return false;
+    if (classes.count(windowClass.className)) return false;
+    classes[windowClass.className] = windowClass;
+    return true;
+}
+
+bool unregisterWindowClass(const char* className, Instance instance)
+{
+    if (!className) return false;
+    auto found = classes.find(className);
+    if (found == classes.end() || found->second.instance != instance) return false;
+    for (PlatformWindow* window : windows)
+        if (window->className == className) return false;
+    classes.erase(found);
+    return true;
+}
+
+int changeDisplayMode(const DisplayMode* mode, unsigned flags)
+{
+    if (!mode) {
+        if (flags != 0) return displayChangeBadParam;
+        fullscreenModePending = false;
+        for (PlatformWindow* window : windows)
+            if (window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_FULLSCREEN))
+                SDL_SetWindowFullscreen(window->native, 0);
+        return displayChangeSuccessful;
+    }
+    if (flags != changeFullscreen) return displayChangeBadFlags;
+    if (mode->size != displayModeRecordSize) return displayChangeBadParam;
+    unsigned wanted = modeBitsPerPixel | modePixelWidth | modePixelHeight;
+    if ((mode->fields & ~wanted) != 0) return displayChangeBadParam;
+    if ((mode->fields & modeBitsPerPixel) && !colorBitsSupported(mode->bitsPerPixel))
+        return displayChangeBadMode;
+    int width = (mode->fields & modePixelWidth) ? int(mode->pixelWidth) : 0;
+    int height = (mode->fields & modePixelHeight) ? int(mode->pixelHeight) : 0;
+    if (width < 0 || height < 0 || width > maxWindowSide || height > maxWindowSide ||
+        (mode->fields & modePixelWidth && width == 0) || (mode->fields & modePixelHeight && height == 0))
+        return displayChangeBadMode;
+    if (!offscreen) {
+        // The desktop offers a fixed list of sizes; a fullscreen mode must be one of them.
+        bool found = false;
+        int count = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < count && !found; ++i) {
+            SDL_DisplayMode offered;
+            if (SDL_GetDisplayMode(0, i, &offered) != 0) continue;
+            if ((width == 0 || offered.w == width) && (height == 0 || offered.h == height)) found = true;
+        }
+        if (!found) return displayChangeBadMode;
+    }
+    // Offscreen nothing is displayed, so every sensible mode can be had.
+    pendingMode = *mode;
+    fullscreenModePending = true;
+    return displayChangeSuccessful;
+}
+
+bool adjustWindowRect(Rect& rect, uint32_t style, bool, uint32_t)
+{
+    if (style & stylePopup) return true;
+    rect.left -= frameSide;
+    rect.right += frameSide;
+    rect.top -= frameTop;
+    rect.bottom += frameSide;
+    return true;
+}
+
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title,
+                          uint32_t style, int x, int y, int width, int height,
+                          WindowHandle parent, Instance)
+{
+    if (!className || parent) return nullptr;
+    auto found = classes.find(className);
+    if (found == classes.end()) return nullptr;
+    int clientWidth = width, clientHeight = height;
+    if (!(style & stylePopup)) {
+        clientWidth -= 2 * frameSide;
+        clientHeight -= frameTop + frameSide;
+    }
+    if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide ||
+        clientHeight > maxWindowSide)
+        return nullptr;
+    auto* window = new PlatformWindow;
+    window->windowClass = found->second;
+    window->className = className;
+    window->title = title ? title : "";
+    window->style = style;
+    window->exStyle = exStyle;
+    window->x = x;
+    window->y = y;
+    window->clientWidth = clientWidth;
+    window->clientHeight = clientHeight;
+    window->deviceContext.window = window;
+    windows.push_back(window);
+    return window;
+}
+
+bool showWindow(WindowHandle handle, int command)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    bool wasVisible = window->visible;
+    if (command != 0) {
+        if (window->native) SDL_ShowWindow(window->native);
+        window->visible = true;
+        if (!wasVisible) {
+            // The desktop sends these synchronously while it shows a window.
+            callWindowProc(window, msgSize, 0, packPoint(window->clientWidth, window->clientHeight));
+            callWindowProc(window, msgActivate, activateActive, 0);
+        }
+    } else {
+        if (window->native) SDL_HideWindow(window->native);
+        window->visible = false;
+    }
+    return wasVisible;
+}
+
+bool setForegroundWindow(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    if (window->native && !offscreen) SDL_RaiseWindow(window->native);
+    return true;
+}
+
+WindowHandle setFocus(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    WindowHandle previous = focusWindow;
+    if (!window) return nullptr;
+    if (window->native && !offscreen) SDL_SetWindowInputFocus(window->native);
+    focusWindow = window;
+    return previous;
+}
+
+bool destroyWindow(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    if (window->native) SDL_DestroyWindow(window->native);
+    for (auto it = windows.begin(); it != windows.end(); ++it)
+        if (*it == window) {
+            windows.erase(it);
+            break;
+        }
+    // Messages for a destroyed window are dropped.
+    for (auto it = queue.begin(); it != queue.end();)
+        it = it->window == window ? queue.erase(it) : it + 1;
+    if (focusWindow == window) focusWindow = nullptr;
+    delete window;
+    return true;
+}
+
+bool getClientRect(WindowHandle handle, Rect& rect)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    int width = window->clientWidth, height = window->clientHeight;
+    if (window->native) SDL_GL_GetDrawableSize(window->native, &width, &height);
+    rect = Rect{0, 0, width, height};
+    return true;
+}
+
+DeviceContext getDeviceContext(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return nullptr;
+    window->deviceContextTaken = true;
+    return &window->deviceContext;
+}
+
+bool releaseDeviceContext(WindowHandle handle, DeviceContext deviceContext)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window || deviceContext != &window->deviceContext || !window->deviceContextTaken)
+        return false;
+    window->deviceContextTaken = false;
+    return true;
+}
+
+int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor)
+{
+    if (!deviceContext || !findWindow(deviceContext->window)) return 0;
+    if (descriptor.size != sizeof(PixelFormatDescriptor) || descriptor.version != 1) return 0;
+    uint32_t needed = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
+    if ((descriptor.flags & needed) != needed) return 0;
+    if (descriptor.pixelType != pixelTypeRgba) return 0;
+    if (!colorBitsSupported(descriptor.colorBits)) return 0;
+    if (descriptor.depthBits > 32) return 0;
+    // One format per colour depth is offered.
+    return int(descriptor.colorBits);
+}
+
+bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor)
+{
+    if (!deviceContext) return false;
+    PlatformWindow* window = findWindow(deviceContext->window);
+    if (!window || window->pixelFormatSet || !colorBitsSupported(unsigned(format))) return false;
+    SDL_GL_ResetAttributes();
+    int red = 8, green = 8, blue = 8;
+    if (format == 16) red = 5, green = 6, blue = 5;
+    if (format == 15) red = 5, green = 5, blue = 5;
+    if (format == 8) red = 3, green = 3, blue = 2;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, descriptor.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, descriptor.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (descriptor.flags & pixelDoubleBuffer) ? 1 : 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    bool fullscreenWindow = (window->style & stylePopup) && fullscreenModePending;
+    if (fullscreenWindow && !offscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (!(window->style & stylePopup)) flags |= SDL_WINDOW_RESIZABLE;
+    window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y,
+                                      window->clientWidth, window->clientHeight, flags);
+    if (!window->native) {
+        // A smaller depth buffer or colour depth may still be offered.
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 1);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 1);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 1);
+        window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y,
+                                          window->clientWidth, window->clientHeight, flags);
+    }
+    if (!window->native) return false;
+    if (fullscreenWindow && !offscreen) {
+        SDL_DisplayMode wanted{};
+        wanted.w = window->clientWidth;
+        wanted.h = window->clientHeight;
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(window->native, &closest);
+    }
+    window->pixelFormatSet = true;
+    return true;
+}
+
+GlContext createGlContext(DeviceContext deviceContext)
+{
+    if (!deviceContext) return nullptr;
+    PlatformWindow* window = findWindow(deviceContext->window);
+    if (!window || !window->native) return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(window->native);
+    if (!context) return nullptr;
+    // SDL makes a new context current at once; the desktop does not.
+    SDL_GL_MakeCurrent(window->native, nullptr);
+    return new PlatformGlContext{context};
+}
+
+bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext)
+{
+    if (!deviceContext && !glContext) {
+        SDL_Window* current = SDL_GL_GetCurrentWindow();
+        return SDL_GL_MakeCurrent(current, nullptr) == 0;
+    }
+    if (!deviceContext || !glContext) return false;
+    PlatformWindow* window = findWindow(deviceContext->window);
+    if (!window || !window->native) return false;
+    return SDL_GL_MakeCurrent(window->native, glContext->context) == 0;
+}
+
+bool deleteGlContext(GlContext glContext)
+{
+    if (!glContext) return false;
+    SDL_GL_DeleteContext(glContext->context);
+    delete glContext;
+    return true;
+}
+
+bool swapBuffers(DeviceContext deviceContext)
+{
+    if (!deviceContext) return false;
+    PlatformWindow* window = findWindow(deviceContext->window);
+    if (!window || !window->native) return false;
+    SDL_GL_SwapWindow(window->native);
+    return true;
+}
+
+bool peekMessage(Message& message)
+{
+    if (started) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) convertEvent(event);
+    }
+    if (!queue.empty()) {
+        message = queue.front();
+        queue.pop_front();
+        return true;
+    }
+    if (quitPosted) {
+        quitPosted = false;
+        message = Message{nullptr, msgQuit, uintptr_t(quitCode), 0};
+        return true;
+    }
+    return false;
+}
+
+bool translateMessage(const Message& message)
+{
+    if (message.message != msgKeyDown) return false;
+    unsigned key = unsigned(message.wParam);
+    bool printable = key == vkSpace || (key >= 0x30 && key <= 0x39) || (key >= 0x41 && key <= 0x5A);
+    if (!printable) return false;
+    queue.push_front(Message{message.window, msgChar, key, message.lParam});
+    return true;
+}
+
+intptr_t dispatchMessage(const Message& message)
+{
+    PlatformWindow* window = findWindow(message.window);
+    if (message.message == msgMouseMove) {
+        cursor.x = int16_t(uint16_t(message.lParam & 0xFFFF));
+        cursor.y = int16_t(uint16_t((message.lParam >> 16) & 0xFFFF));
+    }
+    if (!window) return 0;
+    return callWindowProc(window, message.message, message.wParam, message.lParam);
+}
+
+bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    if (window && !findWindow(window)) return false;
+    queueMessage(window, message, wParam, lParam);
+    return true;
+}
+
+void postQuitMessage(int exitCode)
+{
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t)
+{
+    if (message == msgSysCommand && wParam == sysCommandClose) {
+        PlatformWindow* target = findWindow(window);
+        if (target) callWindowProc(target, msgClose, 0, 0);
+    }
+    return 0;
+}
+
+int showCursor(bool show)
+{
+    cursorCounter += show ? 1 : -1;
+    if (started && !offscreen) SDL_ShowCursor(cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCounter;
+}
+
+bool getCursorPos(Point& point)
+{
+    point = cursor;
+    return true;
+}
+
+bool setCursorPos(int x, int y)
+{
+    cursor = Point{x, y};
+    if (started && !offscreen) {
+        PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+        if (window && window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS))
+            SDL_WarpMouseInWindow(window->native, x, y);
+    }
+    return true;
+}
+
+}  // namespace core

@@ -1,0 +1,49 @@
+// The SDL2 implementation of the window system, shared by both platform
+// front ends. platform_sdl forwards to it directly; platform_fake records,
+// injects failures and then forwards. Not for use above src/platform.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace core {
+
+bool start(bool headless);
+void stop();
+bool headless();
+
+// Shows a real message box (or writes it to standard error when headless) and
+// returns the answer.
+int showMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags);
+
+bool registerWindowClass(const WindowClass& windowClass);
+bool unregisterWindowClass(const char* className, Instance instance);
+int changeDisplayMode(const DisplayMode* mode, unsigned flags);
+bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title,
+                          uint32_t style, int x, int y, int width, int height,
+                          WindowHandle parent, Instance instance);
+bool showWindow(WindowHandle window, int command);
+bool setForegroundWindow(WindowHandle window);
+WindowHandle setFocus(WindowHandle window);
+bool destroyWindow(WindowHandle window);
+bool getClientRect(WindowHandle window, Rect& rect);
+DeviceContext getDeviceContext(WindowHandle window);
+bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext);
+int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
+bool setPixelFormat(DeviceContext deviceContext, int format,
+                    const PixelFormatDescriptor& descriptor);
+GlContext createGlContext(DeviceContext deviceContext);
+bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext);
+bool deleteGlContext(GlContext glContext);
+bool swapBuffers(DeviceContext deviceContext);
+bool peekMessage(Message& message);
+bool translateMessage(const Message& message);
+intptr_t dispatchMessage(const Message& message);
+bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
+void postQuitMessage(int exitCode);
+intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
+int showCursor(bool show);
+bool getCursorPos(Point& point);
+bool setCursorPos(int x, int y);
+
+}  // namespace core

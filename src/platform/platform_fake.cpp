@@ -1,0 +1,262 @@
+// The tests' platform front end: records message boxes and the order of
+// platform calls, answers boxes from a script, fails chosen steps and runs a
+// settable clock. Windows and GL contexts are real (the SDL2 window system on
+// the offscreen driver).
+#include "platform/platform_fake.h"
+
+#include "platform/platform_core.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <deque>
+#include <map>
+
+namespace {
+
+std::vector<RecordedMessageBox> boxes;
+std::deque<int> answers;
+std::map<FakeStep, bool> failing;
+std::map<FakeStep, int> failAfter;
+std::vector<std::string> calls;
+int displayChangeResult = displayChangeSuccessful;
+bool fakeClock = false;
+bool counterAvailable = true;
+int64_t fakeFrequency = 1000000;
+int64_t fakeCounter = 0;
+uint32_t fakeMilliseconds = 0;
+
+// True when the step is to fail this time.
+bool fails(FakeStep step)
+{
+    if (failing[step]) return true;
+    auto found = failAfter.find(step);
+    if (found == failAfter.end()) return false;
+    if (found->second == 0) {
+        failAfter.erase(found);
+        return true;
+    }
+    --found->second;
+    return false;
+}
+
+void log(const std::string& call)
+{
+    calls.push_back(call);
+}
+
+}  // namespace
+
+const std::vector<RecordedMessageBox>& fakeMessageBoxes() { return boxes; }
+void fakeQueueAnswer(int answer) { answers.push_back(answer); }
+void fakeFailStep(FakeStep step, bool fail) { failing[step] = fail; }
+void fakeFailStepAfter(FakeStep step, int successes) { failAfter[step] = successes; }
+void fakeSetDisplayChangeResult(int result) { displayChangeResult = result; }
+const std::vector<std::string>& fakeCallLog() { return calls; }
+int fakeCursorCounter()
+{
+    int counter = core::showCursor(true);
+    core::showCursor(false);
+    return counter - 1;
+}
+void fakeUsePerformanceCounter(bool available)
+{
+    fakeClock = true;
+    counterAvailable = available;
+}
+void fakeSetPerformanceCounter(int64_t frequency, int64_t counter)
+{
+    fakeClock = true;
+    fakeFrequency = frequency;
+    fakeCounter = counter;
+}
+void fakeSetMillisecondClock(uint32_t milliseconds)
+{
+    fakeClock = true;
+    fakeMilliseconds = milliseconds;
+}
+void fakeReset()
+{
+    boxes.clear();
+    answers.clear();
+    failing.clear();
+    failAfter.clear();
+    calls.clear();
+    displayChangeResult = displayChangeSuccessful;
+    fakeClock = false;
+    counterAvailable = true;
+    fakeFrequency = 1000000;
+    fakeCounter = 0;
+    fakeMilliseconds = 0;
+}
+
+// Tests always run on the offscreen driver, whatever display is around.
+bool platformStart(bool) { return core::start(true); }
+void platformStop() { core::stop(); }
+bool platformHeadless() { return true; }
+Instance platformInstance()
+{
+    static int module;
+    return &module;
+}
+
+int messageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
+{
+    boxes.push_back(RecordedMessageBox{text ? text : "", caption ? caption : "", flags, owner != nullptr});
+    log("messageBox");
+    if ((flags & 0xF) != boxYesNo) return answerOk;
+    if (!answers.empty()) {
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    return (flags & boxDefaultSecond) ? answerNo : answerYes;
+}
+
+bool registerWindowClass(const WindowClass& windowClass)
+{
+    log(std::string("registerWindowClass(") + (windowClass.className ? windowClass.className : "") + ")");
+    if (fails(FakeStep::registerClass)) return false;
+    return core::registerWindowClass(windowClass);
+}
+bool unregisterWindowClass(const char* className, Instance instance)
+{
+    log(std::string("unregisterWindowClass(") + (className ? className : "") + ")");
+    if (fails(FakeStep::unregisterClass)) return false;
+    return core::unregisterWindowClass(className, instance);
+}
+int changeDisplayMode(const DisplayMode* mode, unsigned flags)
+{
+    log(mode ? "changeDisplayMode(mode)" : "changeDisplayMode(restore)");
+    if (mode && displayChangeResult != displayChangeSuccessful) return displayChangeResult;
+    return core::changeDisplayMode(mode, flags);
+}
+bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle)
+{
+    return core::adjustWindowRect(rect, style, menu, exStyle);
+}
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                          int x, int y, int width, int height, WindowHandle parent, Instance instance)
+{
+    log("createWindow");
+    if (fails(FakeStep::createWindow)) return nullptr;
+    return core::createWindow(exStyle, className, title, style, x, y, width, height, parent, instance);
+}
+bool showWindow(WindowHandle window, int command)
+{
+    log("showWindow");
+    return core::showWindow(window, command);
+}
+bool setForegroundWindow(WindowHandle window)
+{
+    log("setForegroundWindow");
+    return core::setForegroundWindow(window);
+}
+WindowHandle setFocus(WindowHandle window)
+{
+    log("setFocus");
+    return core::setFocus(window);
+}
+bool destroyWindow(WindowHandle window)
+{
+    log("destroyWindow");
+    if (fails(FakeStep::destroyWindow)) return false;
+    return core::destroyWindow(window);
+}
+bool getClientRect(WindowHandle window, Rect& rect) { return core::getClientRect(window, rect); }
+DeviceContext getDeviceContext(WindowHandle window)
+{
+    log("getDeviceContext");
+    if (fails(FakeStep::getDeviceContext)) return nullptr;
+    return core::getDeviceContext(window);
+}
+bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext)
+{
+    log("releaseDeviceContext");
+    if (fails(FakeStep::releaseDeviceContext)) return false;
+    return core::releaseDeviceContext(window, deviceContext);
+}
+int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor)
+{
+    log("choosePixelFormat");
+    if (fails(FakeStep::choosePixelFormat)) return 0;
+    return core::choosePixelFormat(deviceContext, descriptor);
+}
+bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor)
+{
+    log("setPixelFormat");
+    if (fails(FakeStep::setPixelFormat)) return false;
+    return core::setPixelFormat(deviceContext, format, descriptor);
+}
+GlContext createGlContext(DeviceContext deviceContext)
+{
+    log("createGlContext");
+    if (fails(FakeStep::createGlContext)) return nullptr;
+    return core::createGlContext(deviceContext);
+}
+bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext)
+{
+    bool release = !deviceContext && !glContext;
+    log(release ? "makeGlContextCurrent(null)" : "makeGlContextCurrent");
+    if (fails(release ? FakeStep::releaseCurrent : FakeStep::makeCurrent)) return false;
+    return core::makeGlContextCurrent(deviceContext, glContext);
+}
+bool deleteGlContext(GlContext glContext)
+{
+    log("deleteGlContext");
+    if (fails(FakeStep::deleteGlContext)) return false;
+    return core::deleteGlContext(glContext);
+}
+bool swapBuffers(DeviceContext deviceContext)
+{
+    log("swapBuffers");
+    return core::swapBuffers(deviceContext);
+}
+
+bool peekMessage(Message& message) { return core::peekMessage(message); }
+bool translateMessage(const Message& message) { return core::translateMessage(message); }
+intptr_t dispatchMessage(const Message& message) { return core::dispatchMessage(message); }
+bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    return core::postMessage(window, message, wParam, lParam);
+}
+void postQuitMessage(int exitCode) { core::postQuitMessage(exitCode); }
+intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    return core::defWindowProc(window, message, wParam, lParam);
+}
+
+int showCursor(bool show)
+{
+    log(show ? "showCursor(true)" : "showCursor(false)");
+    return core::showCursor(show);
+}
+bool getCursorPos(Point& point) { return core::getCursorPos(point); }
+bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
+
+bool queryPerformanceFrequency(int64_t& frequency)
+{
+    if (!fakeClock) {
+        frequency = int64_t(SDL_GetPerformanceFrequency());
+        return frequency > 0;
+    }
+    frequency = counterAvailable ? fakeFrequency : 0;
+    return counterAvailable;
+}
+bool queryPerformanceCounter(int64_t& counter)
+{
+    if (!fakeClock) {
+        counter = int64_t(SDL_GetPerformanceCounter());
+        return true;
+    }
+    counter = fakeCounter;
+    return counterAvailable;
+}
+uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : SDL_GetTicks(); }
+
+unsigned char* allocatePixelBuffer(size_t bytes)
+{
+    if (fails(FakeStep::allocatePixelBuffer)) return nullptr;
+    return static_cast<unsigned char*>(std::malloc(bytes));
+}
+void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }

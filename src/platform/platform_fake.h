@@ -1,0 +1,65 @@
+// Controls of the test implementation of the platform layer (platform_fake):
+// records message boxes and answers them from a script, injects failures at
+// each step of window and context creation and release, steps a fake clock.
+// Windows and GL contexts are real (SDL's offscreen driver on Mesa).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RecordedMessageBox {
+    std::string text;
+    std::string caption;
+    unsigned flags;
+    bool hasOwner;
+};
+
+// Every box shown since the last fakeReset, in order.
+const std::vector<RecordedMessageBox>& fakeMessageBoxes();
+// Answers given to the next Yes/No boxes, in order; when none is queued a box
+// gets its default button. OK boxes always answer answerOk.
+void fakeQueueAnswer(int answer);
+
+// Steps that can be made to fail.
+enum class FakeStep {
+    registerClass,
+    unregisterClass,
+    createWindow,
+    getDeviceContext,
+    choosePixelFormat,
+    setPixelFormat,
+    createGlContext,
+    makeCurrent,     // makeGlContextCurrent with a context
+    releaseCurrent,  // makeGlContextCurrent with two nulls
+    deleteGlContext,
+    releaseDeviceContext,
+    destroyWindow,
+    allocatePixelBuffer,
+};
+// The step fails from now on (or succeeds again with fail false).
+void fakeFailStep(FakeStep step, bool fail = true);
+// The step fails once, after `successes` further successful calls.
+void fakeFailStepAfter(FakeStep step, int successes);
+// Result of the next changeDisplayMode with a mode; displayChangeSuccessful
+// unless set.
+void fakeSetDisplayChangeResult(int result);
+
+// Names of the platform calls made since the last fakeReset, in order, such as
+// "showCursor(true)", "changeDisplayMode(restore)", "makeGlContextCurrent(null)",
+// "deleteGlContext", "releaseDeviceContext", "destroyWindow",
+// "unregisterWindowClass(OpenGL)", "swapBuffers".
+const std::vector<std::string>& fakeCallLog();
+
+// Current value of the cursor display counter.
+int fakeCursorCounter();
+
+// The clocks: by default the real ones. With a fake clock set, the counter and
+// the millisecond clock return exactly what was set.
+void fakeUsePerformanceCounter(bool available);  // false: queryPerformanceFrequency fails
+void fakeSetPerformanceCounter(int64_t frequency, int64_t counter);
+void fakeSetMillisecondClock(uint32_t milliseconds);
+
+// Forgets recorded boxes, answers, failures, the call log and the fake clocks,
+// destroys nothing. Call at the start of each test.
+void fakeReset();

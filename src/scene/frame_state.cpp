@@ -1,0 +1,4 @@
+// The program's one FrameState.
+#include "scene/frame_state.h"
+
+FrameState frameState;

@@ -1,0 +1,45 @@
+// Scene: owns everything the program draws (font, camera, meshes, teapot, the
+// seven map textures) inside the GL context it was built in, and runs the frame.
+#pragma once
+
+#include "app/frame_timer.h"
+
+class BitmapFont;
+class Camera;
+class DxfMesh;
+class Model3ds;
+
+class Scene {
+public:
+    // Builds everything in order; failures only set loadError.
+    Scene();
+    // Releases everything, also after a construction that stopped early.
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    void frame();
+    void resize(int width, int height);
+    void initGL();
+    void restorePerspective();
+    void setOrtho();
+
+    BitmapFont* font = nullptr;
+    Camera* camera = nullptr;
+    DxfMesh* crossMesh = nullptr;
+    DxfMesh* tetrahedronMesh = nullptr;
+    DxfMesh* hexahedronMesh = nullptr;
+    DxfMesh* octahedronMesh = nullptr;
+    DxfMesh* icosahedronMesh = nullptr;
+    DxfMesh* environmentMesh = nullptr;
+    Model3ds* teapotModel = nullptr;
+    FrameTimer frameTimer;
+    unsigned int sphereMapTexture = 0;
+    unsigned int sixMapTextures[6] = {0, 0, 0, 0, 0, 0};
+    float framesPerSecond = 200;
+    FrameRateAverager fpsAverager;
+    char fpsText[30] = {};
+    bool wireframe = false;
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+};
