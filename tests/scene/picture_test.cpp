@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -41,6 +42,9 @@ struct Shot {
     bool english;
     const char* held;  // keys held while the frame is drawn
 };
+
+// Names the shot in test output instead of its bytes.
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name; }
 
 const Shot shots[] = {
     {"torus_sphere_six", 0, 2, true, false, true, ""},

@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 #include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 
 Picture readFramePicture(int width, int height)
 {
