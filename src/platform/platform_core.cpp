@@ -74,6 +74,15 @@ PlatformWindow* anyWindow()
     return windows.empty() ? nullptr : windows.back();
 }
 
+// Sizes from the settings file may be absurd: held at the ends of the range.
+int32_t saturatedAdd(int32_t value, int64_t delta)
+{
+    int64_t sum = int64_t(value) + delta;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return int32_t(sum);
+}
+
 bool colorBitsSupported(unsigned bits)
 {
     return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
@@ -207,7 +216,10 @@ bool start(bool wantHeadless)
     if (tryDesktop) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) tryDesktop = false;
+        if ((!display || !*display) && (!wayland || !*wayland)) {
+            std::fprintf(stderr, "lumivane: no display can be reached (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
+            tryDesktop = false;
+        }
     }
     if (tryDesktop && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         offscreen = false;
@@ -350,10 +362,10 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
 bool adjustWindowRect(Rect& rect, uint32_t style, bool, uint32_t)
 {
     if (style & stylePopup) return true;
-    rect.left -= frameSide;
-    rect.right += frameSide;
-    rect.top -= frameTop;
-    rect.bottom += frameSide;
+    rect.left = saturatedAdd(rect.left, -frameSide);
+    rect.right = saturatedAdd(rect.right, frameSide);
+    rect.top = saturatedAdd(rect.top, -frameTop);
+    rect.bottom = saturatedAdd(rect.bottom, frameSide);
     return true;
 }
 
@@ -366,8 +378,8 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     if (found == classes.end()) return nullptr;
     int clientWidth = width, clientHeight = height;
     if (!(style & stylePopup)) {
-        clientWidth -= 2 * frameSide;
-        clientHeight -= frameTop + frameSide;
+        clientWidth = saturatedAdd(width, -2 * frameSide);
+        clientHeight = saturatedAdd(height, -(frameTop + frameSide));
     }
     if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide ||
         clientHeight > maxWindowSide)
