@@ -212,28 +212,42 @@ namespace core {
 bool start(bool wantHeadless)
 {
     if (started) return true;
-    bool tryDesktop = !wantHeadless;
-    if (tryDesktop) {
+    bool desktop = false;
+    if (!wantHeadless) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) {
-            std::fprintf(stderr, "lumivane: no display can be reached (neither DISPLAY nor WAYLAND_DISPLAY is set); running headless\n");
-            tryDesktop = false;
+        bool x11 = display && *display;
+        bool waylandDisplay = wayland && *wayland;
+        std::string reason;
+        if (!x11 && !waylandDisplay) {
+            reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        } else {
+            // With only an X display named, go straight to X (SDL_VIDEODRIVER still wins).
+            if (!waylandDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                reason = std::string(waylandDisplay ? wayland : display) + ": " + SDL_GetError();
+            } else {
+                // SDL falls back to drivers without a screen on its own; those
+                // count as no display.
+                const char* driver = SDL_GetCurrentVideoDriver();
+                if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
+                    desktop = true;
+                } else {
+                    reason = std::string("no desktop video driver reaches ") + (x11 ? display : wayland);
+                    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                }
+            }
         }
+        if (!desktop) std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", reason.c_str());
     }
-    if (tryDesktop && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        offscreen = false;
-    } else {
-        if (tryDesktop) std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", SDL_GetError());
-        if (SDL_VideoInit("offscreen") != 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!desktop) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "lumivane: the offscreen video driver does not start: %s\n", SDL_GetError());
             return false;
         }
-        // SDL_VideoInit alone leaves the subsystem's reference count at zero.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        offscreen = true;
     }
+    offscreen = !desktop;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = true;
     return true;

@@ -94,12 +94,16 @@ TEST(Program, HeadlessBoxesGoToStandardErrorWithTheirDefaults)
 
 TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless)
 {
-    ScratchDirectory directory;
-    makeData("fullscreen=no\n");
-    Outcome outcome = runProgram("--frames 2 --keys '1:F1 2:ESC'", "env -u DISPLAY -u WAYLAND_DISPLAY");
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "no display can be reached")) << outcome.err;
-    EXPECT_TRUE(contains(outcome.err, "running headless")) << outcome.err;
+    // No display named, and one named that nobody serves.
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4317"}) {
+        SCOPED_TRACE(environment);
+        ScratchDirectory directory;
+        makeData("fullscreen=no\n");
+        Outcome outcome = runProgram("--frames 2 --keys '1:F1 2:ESC'", environment);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, "no display can be reached")) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, "running headless")) << outcome.err;
+    }
 }
 
 TEST(Program, AbsurdSettingsEndWithAMessageAndStatusZero)
