@@ -281,7 +281,11 @@ TEST_F(TextureLoaderTest, DamagedJpegFilesAreRefused)
     std::string corrupt = good.substr(0, 2) + std::string(200, '\x55');
     std::vector<unsigned char> cmykPixels(16 * 16 * 4, 90);
 
-    writeWholeFile("data/truncated.jpg", good.substr(0, good.size() / 2));
+    // A noisy picture, so that most of the file is picture data, cut at 80%.
+    std::vector<unsigned char> noise(128 * 128 * 3);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 7919u) % 251u);
+    const std::string noisy = encodeJpeg(128, 128, noise);
+    writeWholeFile("data/truncated.jpg", noisy.substr(0, noisy.size() * 4 / 5));
     writeWholeFile("data/header_only.jpg", good.substr(0, 20));
     writeWholeFile("data/corrupt.jpg", corrupt);
     writeWholeFile("data/badsize.jpg", badSize);
