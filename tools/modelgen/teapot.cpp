@@ -182,11 +182,13 @@ TeapotMesh buildTeapot(const std::string& patchFile, int steps)
         mesh.triangles.push_back(t);
     }
 
-    // Cylindrical mapping about the vertical axis: u around, v from bottom to top.
+    // Cylindrical mapping about the vertical axis, v from bottom to top and u
+    // from the front (0) around both sides to the back (1): mirrored, so that
+    // shared vertices need no seam where u would jump from 1 back to 0.
     const double pi = 3.14159265358979323846;
     double bottom = 1e30, top = -1e30;
     for (const Vec& p : mesh.vertices) bottom = std::min(bottom, p.y), top = std::max(top, p.y);
     for (const Vec& p : mesh.vertices)
-        mesh.texCoords.push_back({std::atan2(p.x, p.z) / (2 * pi) + 0.5, (p.y - bottom) / (top - bottom)});
+        mesh.texCoords.push_back({std::fabs(std::atan2(p.x, p.z)) / pi, (p.y - bottom) / (top - bottom)});
     return mesh;
 }
