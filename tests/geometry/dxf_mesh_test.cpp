@@ -331,7 +331,6 @@ TEST_F(DxfReading, AllLevelsTaken)
 TEST_F(DxfReading, LevelTextureOutsideTheTable)
 {
     std::unique_ptr<DxfMesh> mesh = readText(dxfText({squareOn("x")}));
-    mesh->levels[0].texture = 0;  // untextured: no texture name to delete
     for (unsigned int index : {150u, 151u, 1000u, unsigned(UINT_MAX)}) EXPECT_EQ(mesh->levelTexture(index), 0u) << index;
     mesh->levels[149].texture = 77;
     EXPECT_EQ(mesh->levelTexture(149), 77u);
