@@ -363,6 +363,29 @@ TEST_F(DxfReading, HostileInputEndsCleanly)
     }
 }
 
+TEST_F(DxfReading, EveryTruncation)
+{
+    // Every prefix of a small file ends in exactly one message, and the faces
+    // read so far only grow; only the prefixes holding the whole "EOF" line pass.
+    DxfTestFace bare = squareOn("");
+    bare.noLayer = true;
+    const std::string whole = dxfText({squareOn("a"), bare, squareOn("b")});
+    int previousFaces = 0;
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::string prefix = whole.substr(0, length);
+        loadError = 0;
+        std::unique_ptr<DxfMesh> mesh = readText(prefix);
+        bool complete = length + 1 >= whole.size();
+        EXPECT_EQ(fakeMessageBoxes().size(), complete ? 0u : 1u);
+        EXPECT_EQ(loadError, complete ? 0 : 1);
+        int faces = totalFaces(*mesh);
+        EXPECT_GE(faces, previousFaces);
+        previousFaces = faces;
+    }
+    EXPECT_EQ(previousFaces, 3);
+}
+
 // Real textures: these run once loadTexture makes textures.
 TEST_F(DxfReading, NamedLevelsGetTheirTextures)
 {
