@@ -243,15 +243,21 @@ TEST_F(DataFiles, Teapot)
     EXPECT_NEAR(low.z + high.z, 0, 1e-3);
     EXPECT_LT(high.y, high.x) << "y up: the pot is wider than tall";
 
-    // Welded: no two vertices at one place, so seams share their vertices
-    // and their smooth normals; consistently turned: no edge runs the same way twice.
+    // Welded: vertices share a place only where two separate surfaces touch
+    // (handle or spout on the body), never along a seam of one smooth surface,
+    // where they would split the smooth normal into a crease.
     std::map<std::tuple<long, long, long>, int> cells;
     for (int i = 0; i < pot.vertexCount; ++i) {
         const Vec3& p = pot.vertices[size_t(i)];
         auto cell = std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
-        EXPECT_EQ(cells.count(cell), 0u) << "vertex " << i << " repeats vertex " << cells[cell];
+        auto other = cells.find(cell);
+        if (other != cells.end()) {
+            EXPECT_LT(dot(pot.normals[size_t(i)], pot.normals[size_t(other->second)]), 0.5f)
+                << "vertex " << i << " repeats vertex " << other->second << " on a smooth surface";
+        }
         cells[cell] = i;
     }
+    // Consistently turned: no edge runs the same way twice.
     std::map<std::pair<int, int>, int> directed;
     for (const Face3ds& f : pot.faces) {
         const Vec3& p0 = pot.vertices[size_t(f.vertexIndex[0])];
@@ -261,20 +267,18 @@ TEST_F(DataFiles, Teapot)
     }
     for (const auto& [edge, count] : directed) EXPECT_EQ(count, 1);
 
-    // Smooth normals agree with the faces around them (a seam with a flipped
-    // patch or unshared vertices would show here) and point outward at the extremes.
-    int disagreeing = 0, pairs = 0;
+    // Smooth normals agree with every face around them (a flipped patch, or a
+    // vertex shared by surfaces that only touch, would show here) and point
+    // outward at the extremes.
     for (const Face3ds& f : pot.faces) {
         const Vec3& p0 = pot.vertices[size_t(f.vertexIndex[0])];
         Vec3 n = cross(pot.vertices[size_t(f.vertexIndex[1])] - p0, pot.vertices[size_t(f.vertexIndex[2])] - p0);
         normalize(n);
         for (int k : f.vertexIndex) {
             EXPECT_NEAR(length(pot.normals[size_t(k)]), 1, 1e-5);
-            ++pairs;
-            if (dot(n, pot.normals[size_t(k)]) < 0.5f) ++disagreeing;
+            EXPECT_GT(dot(n, pot.normals[size_t(k)]), 0.5f) << "corner " << k;
         }
     }
-    EXPECT_LT(disagreeing, pairs / 1000) << disagreeing << " of " << pairs;
     auto extreme = [&](const std::function<float(const Vec3&)>& measure) {
         size_t best = 0;
         for (size_t i = 1; i < pot.vertices.size(); ++i)

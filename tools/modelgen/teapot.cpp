@@ -82,6 +82,15 @@ int facesOutward(int patchIndex, const Sample& centre)
     return n.z < 0;
 }
 
+// The pot's separate surfaces: rim, body and bottom; handle; spout; lid.
+int partOf(int patchIndex)
+{
+    if (patchIndex < 12 || patchIndex >= 28) return 0;
+    if (patchIndex < 16) return 1;
+    if (patchIndex < 20) return 2;
+    return 3;
+}
+
 }  // namespace
 
 TeapotMesh buildTeapot(const std::string& patchFile, int steps)
@@ -126,19 +135,24 @@ TeapotMesh buildTeapot(const std::string& patchFile, int steps)
 
     // Weld: the first vertex within the tolerance stands for all of them.
     // Patches share their boundary control points exactly, so seam points
-    // differ only by rounding.
+    // differ only by rounding. Only vertices of one part are welded: where the
+    // handle or the spout merely touches the body, the surfaces stay apart.
     const double tolerance = 1e-6;
+    const int verticesPerPatch = (steps + 1) * (steps + 1);
     std::vector<int> mapTo(raw.size());
+    std::vector<int> vertexPart;
     for (size_t i = 0; i < raw.size(); ++i) {
         int found = -1;
+        int part = partOf(int(i) / verticesPerPatch);
         for (size_t k = 0; k < mesh.vertices.size(); ++k)
-            if (length(mesh.vertices[k] - raw[i]) < tolerance) {
+            if (vertexPart[k] == part && length(mesh.vertices[k] - raw[i]) < tolerance) {
                 found = int(k);
                 break;
             }
         if (found < 0) {
             found = int(mesh.vertices.size());
             mesh.vertices.push_back(raw[i]);
+            vertexPart.push_back(part);
         }
         mapTo[i] = found;
     }
