@@ -14,6 +14,7 @@ struct TeapotMesh {
     std::vector<std::array<int, 3>> triangles;      // counter-clockwise seen from outside
 };
 
-// Reads the patch file (see its format in the file itself); steps is the
-// number of grid steps per patch side. Empty mesh when the file can't be read.
+// Reads the patch file (a line "patches N", N lines of 16 one-based control
+// point indices, a line "vertices M", M lines "x y z"); steps is the number
+// of grid steps per patch side. Empty mesh when the file can't be read.
 TeapotMesh buildTeapot(const std::string& patchFile, int steps);
