@@ -137,6 +137,21 @@ TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusZero)
     expectNothingLeft();
 }
 
+TEST_F(MainLoop, CaptureAsksNothingAndFailsWhenNoWindowCanBeMade)
+{
+    DataDirectory data("fullscreen=maybe\n");
+    fakeFailStep(FakeStep::createWindow);
+    ProgramOptions options;
+    options.capture = CaptureMode::six;
+    EXPECT_EQ(runProgram(platformInstance(), options), 1);
+    // No start-up question, no display mode: straight to a window, which fails.
+    expectBoxes({{"Chyba pri tvorbe okna.", "ERROR", boxOk | boxIconWarning}});
+    EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 0);
+    EXPECT_FALSE(fullscreen);
+    fakeReset();
+    expectNothingLeft();
+}
+
 TEST_F(MainLoop, AbsurdSettingsEndWithAMessageNeverAHalfMadeWindow)
 {
     const char* const badMode = "The graphics mode is not supported.";
