@@ -127,6 +127,33 @@ TEST_F(MainLoop, QuitMessageEndsTheLoopWithItsCode)
     expectNothingLeft();
 }
 
+TEST_F(MainLoop, MinimisedWindowStopsFramesButKeepsSwapping)
+{
+    // Minimised after the second frame's swap, restored at the twelfth swap.
+    fakeOnSwapBuffers([](int swap) {
+        if (swap == 2) postMessage(hWnd, msgActivate, activateInactive | (1u << 16), 0);
+        if (swap == 12) postMessage(hWnd, msgActivate, activateActive, 0);
+    });
+    EXPECT_EQ(run("fullscreen=no\n", nullptr, 5), 0);
+    // Frames 1 and 2, ten swaps without a frame, then frames 3 to 5 (the last not presented).
+    EXPECT_EQ(countCalls("swapBuffers"), 14);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, CloseRequestEndsThroughTheQuitMessage)
+{
+    fakeOnSwapBuffers([](int swap) {
+        if (swap == 3) postMessage(hWnd, msgClose, 0, 0);
+    });
+    EXPECT_EQ(run("fullscreen=no\n"), 0);
+    EXPECT_EQ(countCalls("swapBuffers"), 3);
+    EXPECT_EQ(callsFrom("showCursor(true)"),
+              (std::vector<std::string>{"showCursor(true)", "showCursor(true)", "makeGlContextCurrent(null)",
+                                        "deleteGlContext", "releaseDeviceContext", "destroyWindow",
+                                        "unregisterWindowClass(OpenGL)"}));
+    expectNothingLeft();
+}
+
 TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusZero)
 {
     // The second window's pixel format is refused.
