@@ -127,6 +127,23 @@ TEST_F(MainLoop, QuitMessageEndsTheLoopWithItsCode)
     expectNothingLeft();
 }
 
+TEST_F(MainLoop, RefusedModeTurnedIntoAWindowIsTriedAgainByF1)
+{
+    fakeSetDisplayChangeResult(displayChangeBadMode);
+    EXPECT_EQ(run("fullscreen=yes\n", "2:F1 4:ESC"), 0);
+    const ExpectedBox refused{"The graphics mode is not supported.", "Chyba pri inicializacii grafickeho rezimu",
+                              boxOk | boxIconError};
+    const ExpectedBox question{"Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+                               boxYesNo | boxIconWarning};
+    // Unanswered, the question takes Yes: a window at the start and again after F1.
+    expectBoxes({refused, question, refused, question});
+    EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 2);
+    EXPECT_EQ(countCalls("changeDisplayMode(restore)"), 0);
+    EXPECT_EQ(countCalls("createWindow"), 2);
+    EXPECT_FALSE(fullscreen);
+    expectNothingLeft();
+}
+
 TEST_F(MainLoop, MinimisedWindowStopsFramesButKeepsSwapping)
 {
     // Minimised after the second frame's swap, restored at the twelfth swap.
