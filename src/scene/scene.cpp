@@ -1,27 +1,73 @@
-// Scene construction, destruction and frame (for now: the GL state and a
-// cleared frame; the components are added as they arrive).
+// Scene construction and destruction: the map textures, the font, the camera,
+// the meshes and the teapot, built in order inside the current GL context.
 #include "scene/scene.h"
 
 #include "app/gl_window.h"
+#include "camera/camera.h"
+#include "geometry/dxf_mesh.h"
+#include "geometry/model3ds.h"
 #include "scene/gl_state.h"
+#include "textures/bitmap_font.h"
+#include "textures/texture_loader.h"
 
 #include <GL/gl.h>
 
+namespace {
+
+// The six maps in index order: left, front, right, back, top, down.
+const char* const sixMapFiles[6] = {
+    "spheremap_left.jpg", "spheremap_front.jpg", "spheremap_right.jpg",
+    "spheremap_back.jpg", "spheremap_top.jpg",   "spheremap_down.jpg",
+};
+
+}  // namespace
+
 Scene::Scene()
 {
+    // Before any texture: the loaders take their wrap mode from the result.
     detectEdgeClamp();
+
+    // A missing map ends construction at once; nothing after it is created.
+    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture)) {
+        loadError = 1;
+        return;
+    }
+    for (int i = 0; i < 6; ++i)
+        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i])) {
+            loadError = 1;
+            return;
+        }
+
+    // From here on a failing loader sets loadError itself and the rest is still built.
+    font = new BitmapFont("data/font.bmp", &loadError);
+    camera = new Camera;
+    crossMesh = new DxfMesh("data/6kriz.dxf");
+    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf");
+    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf");
+    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf");
+    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf");
+    environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+    // Also switches lighting on, which the first frame's object is drawn with.
+    teapotModel = new Model3ds("data/teapot.3ds");
+
     if (loadError == 0) initGL();
 }
 
 Scene::~Scene()
 {
+    delete font;
+    delete camera;
+    delete crossMesh;
+    delete environmentMesh;
+    delete teapotModel;
+    delete tetrahedronMesh;
+    delete hexahedronMesh;
+    delete octahedronMesh;
+    delete icosahedronMesh;
+
+    // One call per name; names never created are 0, which GL ignores.
     glDeleteTextures(1, &sphereMapTexture);
     for (unsigned int& texture : sixMapTextures) glDeleteTextures(1, &texture);
-    showCursor(true);
-}
 
-void Scene::frame()
-{
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    restorePerspective();
+    showCursor(true);
 }

@@ -24,6 +24,12 @@ public:
     void restorePerspective();
     void setOrtho();
 
+    // The frame's drawing: the object under texture-coordinate generation and
+    // the environment cube; the T and G views; the status line and help page.
+    void drawObjectAndEnvironment();
+    void drawMapViews();
+    void drawOverlay();
+
     BitmapFont* font = nullptr;
     Camera* camera = nullptr;
     DxfMesh* crossMesh = nullptr;

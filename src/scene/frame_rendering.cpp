@@ -1,0 +1,140 @@
+// The frame's picture: the current object mirror-like under texture-coordinate
+// generation, the environment cube around it, and the T and G views.
+#include "scene/frame_rendering.h"
+
+#include "app/gl_window.h"
+#include "camera/camera.h"
+#include "geometry/dxf_mesh.h"
+#include "geometry/model3ds.h"
+#include "geometry/procedural.h"
+#include "scene/frame_state.h"
+#include "scene/map_selection.h"
+#include "scene/scene.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr float environmentScale = 10;
+constexpr float mapViewSide = 375;
+
+void drawMesh(const DxfMesh* mesh, int mode)
+{
+    if (mesh) mesh->draw(mode);
+}
+
+// A textured square with its lower-left corner at the current origin.
+void drawTexturedSquare(float side)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(side, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(side, side);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, side);
+    glEnd();
+}
+
+}  // namespace
+
+void drawPreviewQuad(float x, float y)
+{
+    glTranslatef(x, y, 0);
+    drawTexturedSquare(previewSide);
+}
+
+// Takes the map binding and the matrices of the map selection; pops the
+// projection it pushed. Leaves texture generation and lighting off and the
+// modelview selected, holding the camera's view scaled for the cube.
+void Scene::drawObjectAndEnvironment()
+{
+    const FrameState& state = frameState;
+
+    glRotatef(state.rotationAngle[0], 1, 0, 0);
+    glRotatef(state.rotationAngle[1], 0, 1, 0);
+    glRotatef(state.rotationAngle[2], 0, 0, 1);
+
+    // The generation planes are never set: GL's initial S and T planes apply.
+    // The wrap mode goes to the map bound now, replacing the one it was loaded with.
+    GLint generation = GL_SPHERE_MAP;
+    GLint wrap = GL_CLAMP;
+    if (state.texGenMode == 0)
+        generation = GL_OBJECT_LINEAR, wrap = GL_REPEAT;
+    else if (state.texGenMode == 1)
+        generation = GL_EYE_LINEAR, wrap = GL_REPEAT;
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, generation);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, generation);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glDisable(GL_TEXTURE_1D);
+    glEnable(GL_TEXTURE_2D);
+
+    switch (state.objectIndex) {
+    case 0: drawTorus(30, 60); break;
+    case 1: drawSphere(2.0f, 30, 60); break;
+    case 2:
+        glColor3f(1, 1, 1);
+        if (teapotModel) teapotModel->draw();
+        glColor3f(1, 1, 1);
+        break;
+    case 3: drawMesh(crossMesh, 2); break;
+    case 4: drawMesh(tetrahedronMesh, 2); break;
+    case 5: drawMesh(hexahedronMesh, 2); break;
+    case 6: drawMesh(octahedronMesh, 2); break;
+    case 7: drawMesh(icosahedronMesh, 2); break;
+    default: break;  // 8: the environment alone
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    // Lighting is on only for the first frame after the teapot switched it on;
+    // switching it off here, and never on again, is deliberate.
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_LIGHTING);
+
+    camera->look();
+    glScalef(environmentScale, environmentScale, environmentScale);
+    drawMesh(environmentMesh, 1);
+}
+
+// Leaves the 2D projection of setOrtho for the overlay.
+void Scene::drawMapViews()
+{
+    setOrtho();
+    // The T view shows the map of the orientation rule, even while J chose another.
+    selectMapTexture(*camera, sphereMapTexture, sixMapTextures, MapUse::preview, false, frameState);
+
+    if (keys['T']) {
+        glTranslatef(213, 113, 0);
+        drawTexturedSquare(mapViewSide);
+    }
+
+    if (keys['G'] && environmentMesh) {
+        // The cube unfolded as a cross: left, front, right, back in the middle
+        // row, top above and down below the front.
+        const DxfMesh& cube = *environmentMesh;
+        glBindTexture(GL_TEXTURE_2D, cube.levelTexture(4));
+        glLoadIdentity();
+        drawPreviewQuad(20, 213);
+        glBindTexture(GL_TEXTURE_2D, cube.levelTexture(5));
+        drawPreviewQuad(195, 0);
+        glBindTexture(GL_TEXTURE_2D, cube.levelTexture(3));
+        drawPreviewQuad(195, 0);
+        glBindTexture(GL_TEXTURE_2D, cube.levelTexture(0));
+        drawPreviewQuad(195, 0);
+        glBindTexture(GL_TEXTURE_2D, cube.levelTexture(1));
+        glLoadIdentity();
+        drawPreviewQuad(215, 408);
+        glBindTexture(GL_TEXTURE_2D, cube.levelTexture(2));
+        drawPreviewQuad(0, -390);
+    }
+}

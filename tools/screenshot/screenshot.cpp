@@ -1,0 +1,95 @@
+// lumivane_screenshot: renders frames of the real Scene headless at 800 x 600
+// and saves them as PNG pictures for the documentation (docs/images/ by default).
+// Run it from the source root, where data/ is.
+#include "app/gl_window.h"
+#include "app/settings.h"
+#include "offscreen_window.h"
+#include "picture_file.h"
+#include "platform/platform.h"
+#include "scene/frame_state.h"
+#include "scene/scene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Shot {
+    const char* name;
+    int objectIndex;
+    int texGenMode;
+    bool useSixMaps;
+    bool wireframe;
+    bool english;
+    const char* held;
+    float angles[3];
+};
+
+const Shot shots[] = {
+    {"torus_sphere_map", 0, 2, true, false, true, "", {30, 35, 0}},
+    {"teapot_sphere_map", 2, 2, true, false, true, "", {20, 30, 0}},
+    {"cross_sphere_map", 3, 2, true, false, true, "", {25, 40, 10}},
+    {"sphere_object_linear", 1, 0, false, false, true, "", {30, 0, 0}},
+    {"torus_wireframe", 0, 2, true, true, true, "", {30, 35, 0}},
+    {"help_page", 2, 2, true, false, true, "H", {20, 30, 0}},
+    {"help_page_slovak", 2, 2, true, false, false, "H", {20, 30, 0}},
+    {"sphere_map_view", 1, 2, true, false, true, "T", {30, 0, 0}},
+    {"cube_faces_view", 8, 2, true, false, true, "G", {30, 0, 0}},
+};
+
+// Frames keep running for a while so that the frame-rate figure settles.
+constexpr double settleSeconds = 0.6;
+
+bool takeShot(const Shot& shot, const std::string& directory)
+{
+    frameState = FrameState();
+    frameState.objectIndex = shot.objectIndex;
+    frameState.texGenMode = shot.texGenMode;
+    frameState.useSixMaps = shot.useSixMaps;
+    for (int axis = 0; axis < 3; ++axis) {
+        frameState.rotationSpeed[axis] = 0;
+        frameState.rotationAngle[axis] = shot.angles[axis];
+    }
+    englishText = shot.english;
+
+    loadError = 0;
+    Scene* built = new Scene;
+    if (loadError) {
+        std::fprintf(stderr, "lumivane_screenshot: the scene could not be built (is data/ here?)\n");
+        delete built;
+        return false;
+    }
+    built->wireframe = shot.wireframe;
+    for (const char* key = shot.held; *key; ++key) keys[unsigned(*key)] = true;
+    auto start = std::chrono::steady_clock::now();
+    do {
+        built->frame();
+        swapBuffers(hDC);
+    } while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < settleSeconds);
+    built->frame();
+    Picture picture = readFramePicture(screenWidth, screenHeight);
+    for (const char* key = shot.held; *key; ++key) keys[unsigned(*key)] = false;
+    delete built;
+
+    std::string path = directory + "/" + shot.name + ".png";
+    if (!writePng(path, picture)) {
+        std::fprintf(stderr, "lumivane_screenshot: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string directory = argc > 1 ? argv[1] : "docs/images";
+    fullscreen = true;  // initGL takes the configured 800 x 600
+    if (!openOffscreenWindow(screenWidth, screenHeight)) return 1;
+    bool allTaken = true;
+    for (const Shot& shot : shots) allTaken = takeShot(shot, directory) && allTaken;
+    closeOffscreenWindow();
+    return allTaken ? 0 : 1;
+}
