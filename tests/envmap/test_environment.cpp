@@ -74,21 +74,22 @@ int testFaceBlue(int face) { return 30 + 40 * face; }
 
 int faceOfBlue(int b) { return std::clamp((b - 30 + 20) / 40, 0, 5); }
 
-std::string writeTestEnvironment(const std::string& directory, int split)
+std::string writeTestEnvironment(const std::string& directory, int split, int sides)
 {
     const std::string data = directory + "/data";
     mkdir(data.c_str(), 0755);
     std::string dxf = "0\nSECTION\n2\nENTITIES\n";
     char line[160];
     for (int side = 0; side < 6; ++side) {
-        writeFile(data + "/test_face" + std::to_string(side) + ".bmp", bmpOfFace(side));
+        writeFile(data + "/testface" + std::to_string(side) + ".bmp", bmpOfFace(side));
+        if (!(sides & 1 << side)) continue;
         for (int a = 0; a < split; ++a)
             for (int b = 0; b < split; ++b) {
                 const double st[4][2] = {{double(a) / split, double(b) / split},
                                          {double(a + 1) / split, double(b) / split},
                                          {double(a + 1) / split, double(b + 1) / split},
                                          {double(a) / split, double(b + 1) / split}};
-                dxf += "0\n3DFACE\n8\ntest_face" + std::to_string(side) + "_bmp\n";
+                dxf += "0\n3DFACE\n8\ntestface" + std::to_string(side) + "_bmp\n";
                 for (int k = 0; k < 4; ++k) {
                     double p[3];
                     lerpCorner(side, st[k][0], st[k][1], p);
@@ -99,8 +100,10 @@ std::string writeTestEnvironment(const std::string& directory, int split)
             }
     }
     dxf += "0\nENDSEC\n0\nEOF\n";
-    writeFile(data + "/test_cube.dxf", dxf);
-    return "data/test_cube.dxf";
+    const std::string name =
+        sides == 0x3F ? "data/test_cube.dxf" : "data/test_sides" + std::to_string(sides) + ".dxf";
+    writeFile(directory + "/" + name, dxf);
+    return name;
 }
 
 bool texelDirection(int c, int r, int size, int orientation, double direction[3])

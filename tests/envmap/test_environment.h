@@ -23,10 +23,11 @@ int testFaceBlue(int face);
 // The face whose blue is nearest to b.
 int faceOfBlue(int b);
 
-// Writes directory/data/test_face<f>.bmp and directory/data/test_cube.dxf,
-// each side split into split x split quadrilaterals (6 x split^2 faces).
-// Returns the DXF path relative to `directory`.
-std::string writeTestEnvironment(const std::string& directory, int split = 1);
+// Writes directory/data/testface<f>.bmp and a DXF of the cube, each side
+// split into split x split quadrilaterals (6 x split^2 faces): all six sides
+// in data/test_cube.dxf, or only those whose bit (1 << face) is in `sides` in
+// data/test_sides<sides>.dxf. Returns the DXF path relative to `directory`.
+std::string writeTestEnvironment(const std::string& directory, int split = 1, int sides = 0x3F);
 
 // World direction seen by texel (c, r) of a size x size map of an orientation
 // (0..5); false for texels outside the disc.
