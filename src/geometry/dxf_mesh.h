@@ -23,6 +23,8 @@ struct DxfLevel {
 class DxfMesh {
 public:
     static constexpr int levelCount = 150;
+    // Longest layer name kept; longer names are cut to their first 31 characters.
+    static constexpr int nameLength = 31;
 
     // Reads the file and loads the level textures; never aborts (on failure
     // it tells the user where it has a message and sets loadError).
@@ -39,4 +41,23 @@ public:
     void draw(int mode) const;
 
     DxfLevel levels[levelCount];
+
+private:
+    // Each reader returns false after it has reported that the file ended
+    // (and closed it); reading stops then.
+    bool readGroupCode();
+    bool readLine();
+    bool readNumber(float& value);
+    // Reads one 3DFACE (line buffer holds "3DFACE"); false when reading stopped.
+    bool readFace();
+    // Reads one line of at most `limit` characters (a longer line gives its
+    // first limit + 1 characters, the rest comes as the next line) without its line end.
+    bool readRawLine(char* buffer, int limit);
+    void endOfFile();
+    void closeFile();
+    void loadLevelTextures();
+
+    std::FILE* file = nullptr;
+    char line[100] = {};
+    int groupCode = 0;
 };

@@ -1,6 +1,47 @@
-// Placeholder until the 3DS reader exists: an empty model.
+// Model3ds: reading, material textures, and drawing in immediate mode.
 #include "geometry/model3ds.h"
 
-Model3ds::Model3ds(const char*) {}
-Model3ds::~Model3ds() {}
-void Model3ds::draw() const {}
+#include "app/gl_window.h"
+#include "textures/texture_loader.h"
+
+#include <GL/gl.h>
+
+Model3ds::Model3ds(const char* path)
+{
+    for (unsigned int& texture : textures) texture = 0;
+    reader.read(modelData, path);
+    // The reader keeps at most textureCount materials, one texture each.
+    for (int j = 0; j < modelData.materialCount && j < textureCount; ++j) {
+        const Material3ds& material = modelData.materials[size_t(j)];
+        if (material.textureFile[0] && !loadTexture(material.textureFile, &textures[j])) loadError = 1;
+    }
+    // Lighting for the model, switched on once for the whole program.
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+Model3ds::~Model3ds()
+{
+    for (unsigned int& texture : textures)
+        if (texture) glDeleteTextures(1, &texture);
+}
+
+void Model3ds::draw() const
+{
+    for (const Object3ds& object : modelData.objects) {
+        if (object.textured) glEnable(GL_TEXTURE_2D);
+        glColor3ub(255, 255, 255);
+        bool sendTexCoords = object.textured && object.texCoordCount > 0;
+        glBegin(GL_TRIANGLES);
+        for (const Face3ds& face : object.faces)
+            for (int k : face.vertexIndex) {
+                const Vec3& n = object.normals[size_t(k)];
+                glNormal3f(n.x, n.y, n.z);
+                if (sendTexCoords) glTexCoord2f(object.texCoords[size_t(k)].u, object.texCoords[size_t(k)].v);
+                const Vec3& p = object.vertices[size_t(k)];
+                glVertex3f(p.x, p.y, p.z);
+            }
+        glEnd();
+    }
+}

@@ -2,14 +2,26 @@
 // as lit triangles with smooth vertex normals under the caller's texture.
 #pragma once
 
+#include "geometry/reader3ds.h"
+
 class Model3ds {
 public:
+    static constexpr int textureCount = ModelData3ds::maxMaterials;
+
     // Reads the file, loads the material textures (loadError on failure) and
-    // switches on GL_LIGHT0, GL_LIGHTING and GL_COLOR_MATERIAL in every case.
+    // switches on GL_LIGHT0, GL_LIGHTING and GL_COLOR_MATERIAL in every case,
+    // for the whole program from then on.
     explicit Model3ds(const char* path);
+    // Deletes the material textures (the context must be current).
     ~Model3ds();
     Model3ds(const Model3ds&) = delete;
     Model3ds& operator=(const Model3ds&) = delete;
 
+    // Each object as lit white triangles; binds no texture of its own. Leaves
+    // the colour white, and texturing on once a textured object was drawn.
     void draw() const;
+
+    unsigned int textures[textureCount];  // texture of material j, or 0
+    Reader3ds reader;
+    ModelData3ds modelData;
 };

@@ -1,0 +1,130 @@
+// Loading the pictures a Scene loads at start: the seven sphere-map textures,
+// the six environment faces and the font (decode, row order, upload with
+// mipmaps). Runs headless on an offscreen GL context; reads the source tree's data/.
+#include "platform/platform.h"
+#include "textures/bitmap_font.h"
+#include "textures/jpeg_image.h"
+#include "textures/texture_loader.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const char* const mapNames[] = {"spheremap_front.jpg", "spheremap_left.jpg",  "spheremap_front.jpg",
+                                "spheremap_right.jpg", "spheremap_back.jpg",  "spheremap_top.jpg",
+                                "spheremap_down.jpg"};
+const char* const faceNames[] = {"back.jpg", "top.jpg", "down.jpg", "right.jpg", "left.jpg", "front.jpg"};
+
+intptr_t benchWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    return defWindowProc(window, message, wParam, lParam);
+}
+
+// An 800 x 600 offscreen window with a current GL context, as the program makes one.
+bool openGlContext()
+{
+    if (!platformStart(true)) return false;
+    WindowClass windowClass{};
+    windowClass.size = sizeof(WindowClass);
+    windowClass.windowProc = benchWindowProc;
+    windowClass.instance = platformInstance();
+    windowClass.className = "LumivaneBench";
+    if (!registerWindowClass(windowClass)) return false;
+    WindowHandle window = createWindow(0, "LumivaneBench", "bench", stylePopup, 0, 0, 800, 600, nullptr,
+                                       platformInstance());
+    if (!window) return false;
+    DeviceContext deviceContext = getDeviceContext(window);
+    PixelFormatDescriptor descriptor{};
+    descriptor.size = sizeof(descriptor);
+    descriptor.version = 1;
+    descriptor.flags = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
+    descriptor.pixelType = pixelTypeRgba;
+    descriptor.colorBits = 32;
+    descriptor.depthBits = 16;
+    int format = choosePixelFormat(deviceContext, descriptor);
+    if (!format || !setPixelFormat(deviceContext, format, descriptor)) return false;
+    GlContext glContext = createGlContext(deviceContext);
+    return glContext && makeGlContextCurrent(deviceContext, glContext);
+}
+
+void loadAll(benchmark::State& state, const char* const* names, int count)
+{
+    unsigned textures[8] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i)
+            if (!loadTexture(names[i], &textures[i])) state.SkipWithError("a picture did not load");
+        glFinish();
+        state.PauseTiming();
+        glDeleteTextures(count, textures);
+        state.ResumeTiming();
+    }
+}
+
+void mapTextures(benchmark::State& state) { loadAll(state, mapNames, 7); }
+void faceTextures(benchmark::State& state) { loadAll(state, faceNames, 6); }
+
+void font(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int error = 0;
+        auto bitmapFont = std::make_unique<BitmapFont>("data/font.bmp", &error);
+        if (error) state.SkipWithError("the font did not load");
+        glFinish();
+        state.PauseTiming();
+        bitmapFont.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Everything a Scene loads from pictures, in one go.
+void allPictures(benchmark::State& state)
+{
+    unsigned textures[13] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 7; ++i) loadTexture(mapNames[i], &textures[i]);
+        for (int i = 0; i < 6; ++i) loadTexture(faceNames[i], &textures[7 + i]);
+        int error = 0;
+        auto bitmapFont = std::make_unique<BitmapFont>("data/font.bmp", &error);
+        glFinish();
+        state.PauseTiming();
+        bitmapFont.reset();
+        glDeleteTextures(13, textures);
+        state.ResumeTiming();
+    }
+}
+
+// Decoding alone (libjpeg and the row order), no GL.
+void decodeFace(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto image = loadJpegImage("data/front.jpg");
+        benchmark::DoNotOptimize(image.get());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(mapTextures)->Unit(benchmark::kMillisecond);
+BENCHMARK(faceTextures)->Unit(benchmark::kMillisecond);
+BENCHMARK(font)->Unit(benchmark::kMillisecond);
+BENCHMARK(allPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeFace)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (access("data/front.jpg", R_OK) != 0 && chdir(LUMIVANE_SOURCE_DIR) != 0) return 1;
+    if (!openGlContext()) {
+        std::fprintf(stderr, "no GL context\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,181 @@
+// JPEG decoding through libjpeg with an error manager that returns control to
+// the reader instead of ending the process.
+#include "textures/jpeg_image.h"
+
+#include "app/gl_window.h"
+#include "platform/platform.h"
+
+#include <sys/stat.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr base;  // first, so libjpeg's pointer to it is a pointer to the whole
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void leaveDecoder(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// libjpeg pads a file that ends early with grey and only warns; such a file is
+// damaged, so it is refused like any other decoding error. Other warnings
+// (stray bytes between markers and the like) leave a usable picture.
+void noteWarning(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) leaveDecoder(info);
+}
+
+// The program has no console: libjpeg's text goes nowhere.
+void dropMessage(j_common_ptr) {}
+
+enum class Decode { ok, damaged, cmyk, tooLarge, noMemory };
+
+struct Decoded {
+    unsigned char* pixels;
+    int width;
+    int height;
+};
+
+// All libjpeg calls live here. Nothing with a destructor is alive in this
+// frame, so the error manager's longjmp back to the setjmp below skips nothing;
+// the two buffers are volatile so that their values survive the jump.
+Decode decodeJpeg(FILE* file, Decoded* out)
+{
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof info);
+    ErrorManager errors;
+    unsigned char* volatile pixels = nullptr;
+    JSAMPROW* volatile rows = nullptr;
+
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = leaveDecoder;
+    errors.base.emit_message = noteWarning;
+    errors.base.output_message = dropMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::free(rows);
+        std::free(pixels);
+        return Decode::damaged;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&info);
+        return Decode::cmyk;
+    }
+    if (info.image_width > JDIMENSION(maxJpegSide) || info.image_height > JDIMENSION(maxJpegSide)) {
+        out->width = int(info.image_width);
+        out->height = int(info.image_height);
+        jpeg_destroy_decompress(&info);
+        return Decode::tooLarge;
+    }
+    // Greyscale files are expanded to RGB by the library.
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        return Decode::damaged;
+    }
+
+    const size_t width = info.output_width;
+    const size_t height = info.output_height;
+    const size_t rowBytes = width * 3;
+    pixels = static_cast<unsigned char*>(std::malloc(rowBytes * height));
+    rows = static_cast<JSAMPROW*>(std::malloc(height * sizeof(JSAMPROW)));
+    if (!pixels || !rows) {
+        jpeg_destroy_decompress(&info);
+        std::free(rows);
+        std::free(pixels);
+        return Decode::noMemory;
+    }
+    // Decoded row i lands in buffer row height - 1 - i: the picture's bottom
+    // row comes first without a second buffer.
+    for (size_t i = 0; i < height; ++i) rows[i] = pixels + (height - 1 - i) * rowBytes;
+    while (info.output_scanline < info.output_height) {
+        JDIMENSION got = jpeg_read_scanlines(&info, rows + info.output_scanline,
+                                             info.output_height - info.output_scanline);
+        if (got == 0) {  // a stdio source never suspends; guard against looping anyway
+            jpeg_destroy_decompress(&info);
+            std::free(rows);
+            std::free(pixels);
+            return Decode::damaged;
+        }
+    }
+    std::free(rows);
+    rows = nullptr;
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+
+    out->pixels = pixels;
+    out->width = int(width);
+    out->height = int(height);
+    return Decode::ok;
+}
+
+// Opens a regular file for binary reading; a directory or device counts as
+// unopenable.
+FILE* openRegularFile(const char* path)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file) return nullptr;
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace
+
+std::unique_ptr<JpegImage> loadJpegImage(const char* path)
+{
+    FILE* file = path ? openRegularFile(path) : nullptr;
+    if (!file) {
+        messageBox(hWnd, "Unable to load JPG File!", "Error", boxOk);
+        return nullptr;
+    }
+    Decoded decoded{nullptr, 0, 0};
+    Decode result = decodeJpeg(file, &decoded);
+    std::fclose(file);
+
+    switch (result) {
+    case Decode::ok: {
+        auto image = std::make_unique<JpegImage>();
+        image->width = decoded.width;
+        image->height = decoded.height;
+        image->rowBytes = decoded.width * 3;
+        image->pixels.reset(decoded.pixels);
+        return image;
+    }
+    case Decode::cmyk:
+        messageBox(hWnd, "Unable to load JPG File: CMYK pictures are not supported.", "Error",
+                   boxOk | boxIconError);
+        return nullptr;
+    case Decode::tooLarge: {
+        std::string text = "Unable to load JPG File: the picture is " + std::to_string(decoded.width) +
+                           " x " + std::to_string(decoded.height) + " pixels, more than " +
+                           std::to_string(maxJpegSide) + " a side.";
+        messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
+        return nullptr;
+    }
+    case Decode::noMemory:
+        messageBox(hWnd, "Unable to load JPG File: not enough memory.", "Error", boxOk | boxIconError);
+        return nullptr;
+    case Decode::damaged:
+        break;
+    }
+    return nullptr;
+}

@@ -1,0 +1,27 @@
+// A small DXF writer for the geometry tests: 3DFACE entities in an ENTITIES
+// section, with the padding of group codes a CAD program writes.
+#pragma once
+
+#include "geometry/vec3.h"
+
+#include <string>
+#include <vector>
+
+struct DxfTestFace {
+    std::string layer;       // written as group 8 unless noLayer
+    Vec3 corners[4];
+    bool noLayer = false;
+};
+
+struct DxfTestOptions {
+    std::string lineEnd = "\n";
+    bool endMarker = true;   // "  0 EOF" at the end
+};
+
+std::string dxfText(const std::vector<DxfTestFace>& faces, const DxfTestOptions& options = {});
+// One 3DFACE entity on its own (without section lines).
+std::string dxfFaceText(const DxfTestFace& face, const std::string& lineEnd = "\n");
+// A face on `layer` with the unit square's corners.
+DxfTestFace squareOn(const std::string& layer);
+// A tiny 24-bit BMP of width x height in one colour.
+std::string bmpBytes(int width, int height, unsigned char red, unsigned char green, unsigned char blue);

@@ -1,0 +1,370 @@
+// loadTexture and its readers on a real GL context: which names reach which
+// reader, the messages of every failure, the orientation and parameters of the
+// textures made, and damaged files that must be refused without harm.
+#include "app/gl_window.h"
+#include "image_files.h"
+#include "platform/platform_fake.h"
+#include "scene/gl_state.h"
+#include "support/gl_test_context.h"
+#include "support/scratch_directory.h"
+#include "textures/bmp_image.h"
+#include "textures/jpeg_image.h"
+#include "textures/texture_loader.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const unsigned char red[3] = {255, 0, 0};
+const unsigned char blue[3] = {0, 0, 255};
+const unsigned char green[3] = {0, 255, 0};
+const char* const unreadable = "Chyba načítania obrázka.";
+constexpr unsigned untouched = 0xDEADBEEF;
+
+// Texture names that exist in the context (bound at least once, not deleted).
+int liveTextureNames()
+{
+    int count = 0;
+    for (GLuint name = 1; name <= 4096; ++name) count += glIsTexture(name) ? 1 : 0;
+    return count;
+}
+
+struct Box {
+    std::string text;
+    std::string caption;  // "" stands for "any"; checked for error boxes by prefix below
+    unsigned flags;
+    bool hasOwner;
+};
+
+void expectBoxes(const std::vector<Box>& expected)
+{
+    const auto& got = fakeMessageBoxes();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("box " + std::to_string(i) + ": " + got[i].caption + " / " + got[i].text);
+        if (!expected[i].text.empty()) {
+            EXPECT_EQ(got[i].text, expected[i].text);
+        }
+        EXPECT_EQ(got[i].caption, expected[i].caption);
+        EXPECT_EQ(got[i].flags, expected[i].flags);
+        EXPECT_EQ(got[i].hasOwner, expected[i].hasOwner);
+    }
+}
+
+// The rows of level 0 of the bound texture, bottom row first.
+std::vector<unsigned char> levelZero(int* width, int* height)
+{
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
+    std::vector<unsigned char> pixels(size_t(*width) * size_t(*height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+class TextureLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGlContext();
+        fakeReset();
+        hWnd = testWindow();
+        fs::create_directory("data");
+        namesBefore = liveTextureNames();
+    }
+    void TearDown() override
+    {
+        hWnd = nullptr;
+        edgeClampAvailable = false;
+    }
+    // Loads and, on success, deletes the texture again; checks that a failure
+    // leaves the out parameter and the context's texture names alone.
+    int load(const char* name)
+    {
+        unsigned texture = untouched;
+        int result = loadTexture(name, &texture);
+        if (result) {
+            EXPECT_NE(texture, untouched);
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(GLuint(bound), texture);
+            glDeleteTextures(1, &texture);
+        } else {
+            EXPECT_EQ(texture, untouched);
+        }
+        EXPECT_EQ(liveTextureNames(), namesBefore);
+        return result;
+    }
+
+    ScratchDirectory scratch;
+    int namesBefore = 0;
+};
+
+std::string smallJpeg() { return encodeJpeg(8, 8, twoBandPicture(8, 8, 4, red, blue)); }
+std::string smallBmp() { return encodeBmp(4, 4, twoBandPicture(4, 4, 1, red, green)); }
+
+TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
+{
+    writeWholeFile("data/pic.jpg", smallJpeg());
+    writeWholeFile("data/FRONT.JPG", smallJpeg());
+    writeWholeFile("data/pic.jpeg", smallJpeg());
+    writeWholeFile("data/pic.JPEG", smallJpeg());
+    writeWholeFile("data/wall.Bmp", smallBmp());
+    fs::create_directory("data/sub");
+    writeWholeFile("data/sub/pic.jpg", smallJpeg());
+    writeWholeFile("data/pic.jpe", smallJpeg());
+    writeWholeFile("data/pic.jfif", smallJpeg());
+    writeWholeFile("data/a.b.jpg", smallJpeg());
+    writeWholeFile("x.jpg", smallJpeg());
+    writeWholeFile("data/noext", smallJpeg());
+    writeWholeFile("data/pic.jpgx", smallJpeg());
+    writeWholeFile("data/garbage.bmp", "BM this is no picture at all, just text");
+
+    const unsigned errorBox = boxOk | boxIconError;
+    struct Case {
+        const char* name;
+        int result;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"pic.jpg", 1, {}},
+        {"FRONT.JPG", 1, {}},
+        {"pic.jpeg", 1, {}},
+        {"pic.JPEG", 1, {}},
+        {"wall.Bmp", 1, {}},
+        {"sub/pic.jpg", 1, {}},
+        {"pic.jpe", 0, {}},
+        {"pic.jfif", 0, {}},
+        {"a.b.jpg", 0, {}},
+        {"../x.jpg", 0, {}},
+        {"noext", 0, {}},
+        {"pic.jpgx", 0, {}},
+        {"", 0, {}},
+        {"missing.jpg", 0,
+         {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/missing.jpg", errorBox, false}}},
+        {"missing.bmp", 0, {{unreadable, "data/missing.bmp", errorBox, false}}},
+        {"garbage.bmp", 0, {{"", "BMP", errorBox, false}, {unreadable, "data/garbage.bmp", errorBox, false}}},
+        {"Pic.jpg", 0,
+         {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Pic.jpg", errorBox, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeReset();
+        EXPECT_EQ(load(c.name), c.result);
+        expectBoxes(c.boxes);
+    }
+}
+
+TEST_F(TextureLoaderTest, OverlongNamesAreRefusedWithAMessage)
+{
+    std::string name(300, 'a');
+    name += ".jpg";
+    EXPECT_EQ(load(name.c_str()), 0);
+    ASSERT_EQ(fakeMessageBoxes().size(), 1u);
+    EXPECT_NE(fakeMessageBoxes()[0].text.find("longer than 256"), std::string::npos);
+    EXPECT_EQ(fakeMessageBoxes()[0].flags, unsigned(boxOk | boxIconError));
+
+    // 256 characters are still a name (in folders: a single file name can't be that long).
+    const std::string folders = std::string(120, 'd') + "/" + std::string(120, 'e');
+    const std::string longest = folders + "/" + std::string(10, 'f') + ".bmp";
+    ASSERT_EQ(longest.size(), 256u);
+    fs::create_directories("data/" + folders);
+    writeWholeFile("data/" + longest, smallBmp());
+    fakeReset();
+    EXPECT_EQ(load(longest.c_str()), 1);
+    EXPECT_TRUE(fakeMessageBoxes().empty());
+}
+
+// The picture's top row must end up in the texture's last row (t = 1).
+TEST_F(TextureLoaderTest, TopRowOfThePictureIsTheTexturesLastRow)
+{
+    writeWholeFile("data/top.jpg", encodeJpeg(16, 16, twoBandPicture(16, 16, 8, red, blue)));
+    writeWholeFile("data/top.bmp", encodeBmp(4, 4, twoBandPicture(4, 4, 1, red, green)));
+    writeWholeFile("data/topdown.bmp", encodeBmp(4, 4, twoBandPicture(4, 4, 1, red, green), true));
+    for (const char* name : {"top.jpg", "top.bmp", "topdown.bmp"}) {
+        SCOPED_TRACE(name);
+        unsigned texture = 0;
+        ASSERT_EQ(loadTexture(name, &texture), 1);
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels = levelZero(&width, &height);
+        const unsigned char* last = &pixels[size_t(height - 1) * size_t(width) * 3];
+        const unsigned char* first = &pixels[0];
+        EXPECT_GT(last[0], 200);
+        EXPECT_LT(last[1], 60);
+        EXPECT_LT(last[2], 60);
+        EXPECT_LT(first[0], 60);
+        EXPECT_GT(first[1] + first[2], 200);
+        glDeleteTextures(1, &texture);
+    }
+    EXPECT_TRUE(fakeMessageBoxes().empty());
+}
+
+TEST_F(TextureLoaderTest, OddSizedPictureIsScaledToPowersOfTwo)
+{
+    // Rows of 9 bytes also show that packed rows are read without padding.
+    writeWholeFile("data/odd.bmp", encodeBmp(3, 5, twoBandPicture(3, 5, 2, red, blue)));
+    unsigned texture = 0;
+    ASSERT_EQ(loadTexture("odd.bmp", &texture), 1);
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels = levelZero(&width, &height);
+    auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    EXPECT_TRUE(powerOfTwo(width)) << width;
+    EXPECT_TRUE(powerOfTwo(height)) << height;
+    const unsigned char* top = &pixels[size_t(height - 1) * size_t(width) * 3];
+    EXPECT_GT(top[0], 150);
+    EXPECT_LT(pixels[0], 100);
+    EXPECT_GT(pixels[2], 150);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(TextureLoaderTest, ParametersAndMipmapsFollowEdgeClampSupport)
+{
+    writeWholeFile("data/pic.jpg", smallJpeg());
+    for (bool edgeClamp : {false, true}) {
+        SCOPED_TRACE(edgeClamp ? "edge clamp" : "plain clamp");
+        edgeClampAvailable = edgeClamp;
+        unsigned texture = 0;
+        ASSERT_EQ(loadTexture("pic.jpg", &texture), 1);
+        GLint wrapS = 0, wrapT = 0, mag = 0, min = 0, format = 0, smallest = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &smallest);
+        const GLint wrap = edgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+        EXPECT_EQ(wrapS, wrap);
+        EXPECT_EQ(wrapT, wrap);
+        EXPECT_EQ(mag, GL_LINEAR);
+        EXPECT_EQ(min, GL_LINEAR_MIPMAP_NEAREST);
+        EXPECT_EQ(format, GL_RGB8);
+        EXPECT_EQ(smallest, 1);  // 8 x 8 has levels down to 1 x 1
+        glDeleteTextures(1, &texture);
+    }
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);
+}
+
+TEST_F(TextureLoaderTest, GreyscaleJpegArrivesAsRgb)
+{
+    std::vector<unsigned char> grey(16 * 16, 128);
+    writeWholeFile("data/grey.jpg", encodeJpeg(16, 16, grey, JCS_GRAYSCALE));
+    std::unique_ptr<JpegImage> image = loadJpegImage("data/grey.jpg");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 16);
+    EXPECT_EQ(image->height, 16);
+    EXPECT_EQ(image->rowBytes, 48);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(image->pixels[size_t(i)], 128, 3);
+    EXPECT_EQ(load("grey.jpg"), 1);
+    EXPECT_TRUE(fakeMessageBoxes().empty());
+}
+
+// Files that can't be decoded: each is refused with its messages, the program
+// goes on and no texture name stays allocated.
+TEST_F(TextureLoaderTest, DamagedJpegFilesAreRefused)
+{
+    const std::string good = encodeJpeg(64, 64, twoBandPicture(64, 64, 32, red, blue));
+    std::string badSize = good;
+    // The frame header's height and width (after FF C0, length and precision) set to 0.
+    size_t frame = badSize.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    badSize.replace(frame + 5, 4, std::string(4, '\0'));
+    std::string huge = good;
+    huge.replace(frame + 5, 4, "\xEA\x60\xEA\x60");  // 60000 x 60000
+    std::string corrupt = good.substr(0, 2) + std::string(200, '\x55');
+    std::vector<unsigned char> cmykPixels(16 * 16 * 4, 90);
+
+    writeWholeFile("data/truncated.jpg", good.substr(0, good.size() / 2));
+    writeWholeFile("data/header_only.jpg", good.substr(0, 20));
+    writeWholeFile("data/corrupt.jpg", corrupt);
+    writeWholeFile("data/badsize.jpg", badSize);
+    writeWholeFile("data/empty.jpg", "");
+    writeWholeFile("data/huge.jpg", huge);
+    writeWholeFile("data/cmyk.jpg", encodeJpeg(16, 16, cmykPixels, JCS_CMYK));
+    fs::create_directory("data/folder.jpg");
+
+    const unsigned errorBox = boxOk | boxIconError;
+    const Box openFailed{"Unable to load JPG File!", "Error", boxOk, true};
+    struct Case {
+        const char* name;
+        std::vector<Box> readerBoxes;  // before "Chyba načítania obrázka."
+        const char* readerText;        // a word the reader's own box must contain
+    } cases[] = {
+        {"truncated.jpg", {}, nullptr},
+        {"header_only.jpg", {}, nullptr},
+        {"corrupt.jpg", {}, nullptr},
+        {"badsize.jpg", {}, nullptr},
+        {"empty.jpg", {}, nullptr},
+        {"huge.jpg", {{"", "Error", errorBox, true}}, "60000"},
+        {"cmyk.jpg", {{"", "Error", errorBox, true}}, "CMYK"},
+        {"folder.jpg", {openFailed}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeReset();
+        EXPECT_EQ(load(c.name), 0);
+        std::vector<Box> boxes = c.readerBoxes;
+        boxes.push_back({unreadable, std::string("data/") + c.name, errorBox, false});
+        expectBoxes(boxes);
+        if (c.readerText && !fakeMessageBoxes().empty()) {
+            EXPECT_NE(fakeMessageBoxes()[0].text.find(c.readerText), std::string::npos)
+                << fakeMessageBoxes()[0].text;
+        }
+    }
+    // Still usable afterwards.
+    writeWholeFile("data/good.jpg", good);
+    fakeReset();
+    EXPECT_EQ(load("good.jpg"), 1);
+}
+
+TEST_F(TextureLoaderTest, DamagedBmpFilesAreRefused)
+{
+    const std::string good = encodeBmp(64, 64, twoBandPicture(64, 64, 32, red, blue));
+    std::string absurd = good;
+    absurd.replace(18, 8, "\xA0\x86\x01\x00\xA0\x86\x01\x00");  // 100000 x 100000
+    std::string negativeWidth = good;
+    negativeWidth.replace(18, 4, "\x00\x00\x00\x80");
+    std::string hugeTopDown = good;
+    hugeTopDown.replace(22, 4, "\x00\x00\x00\x80");  // height INT_MIN
+    std::string badDepth = good;
+    badDepth.replace(28, 2, "\x07\x00");  // 7 bits per pixel
+    std::string badCompression = good;
+    badCompression.replace(30, 4, "\x09\x00\x00\x00");
+
+    writeWholeFile("data/truncated.bmp", good.substr(0, good.size() / 2));
+    writeWholeFile("data/header_only.bmp", good.substr(0, 30));
+    writeWholeFile("data/absurd.bmp", absurd);
+    writeWholeFile("data/negative_width.bmp", negativeWidth);
+    writeWholeFile("data/huge_top_down.bmp", hugeTopDown);
+    writeWholeFile("data/bad_depth.bmp", badDepth);
+    writeWholeFile("data/bad_compression.bmp", badCompression);
+    writeWholeFile("data/empty.bmp", "");
+    writeWholeFile("data/text.bmp", "hello, this is not a picture");
+    fs::create_directory("data/folder.bmp");
+
+    const unsigned errorBox = boxOk | boxIconError;
+    for (const char* name : {"truncated.bmp", "header_only.bmp", "absurd.bmp", "negative_width.bmp",
+                             "huge_top_down.bmp", "bad_depth.bmp", "bad_compression.bmp",
+                             "empty.bmp", "text.bmp"}) {
+        SCOPED_TRACE(name);
+        fakeReset();
+        EXPECT_EQ(load(name), 0);
+        expectBoxes({{"", "BMP", errorBox, false}, {unreadable, std::string("data/") + name, errorBox, false}});
+        if (!fakeMessageBoxes().empty()) {
+            EXPECT_NE(fakeMessageBoxes()[0].text.find(name), std::string::npos);
+        }
+    }
+    // A directory is not there as a file: only the loader's message.
+    fakeReset();
+    EXPECT_EQ(load("folder.bmp"), 0);
+    expectBoxes({{unreadable, "data/folder.bmp", errorBox, false}});
+}
+
+}  // namespace
