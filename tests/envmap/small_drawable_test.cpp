@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
+#include "scene/gl_state.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
@@ -49,6 +50,7 @@ TEST(SmallDrawable, ChoosesTheBackBufferOnlyWhenTheMapFits)
 TEST(SmallDrawable, CaptureIsRenderedWholeOffscreen)
 {
     ensureGlContext(windowWidth, windowHeight);
+    detectEdgeClamp();  // as the Scene does before it loads textures
     fakeReset();
     ScratchDirectory scratch;
     DxfMesh environment(writeTestEnvironment(scratch.path()).c_str());

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
+#include "scene/gl_state.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
@@ -84,6 +85,7 @@ protected:
     static void SetUpTestSuite()
     {
         ensureGlContext();
+        detectEdgeClamp();  // as the Scene does before it loads textures
         scratch = new ScratchDirectory();
         writeTestEnvironment(scratch->path());
         environment = new DxfMesh("data/test_cube.dxf");
