@@ -1,7 +1,27 @@
-// The program's entry point (the command line and the main loop come here).
-#include "platform/platform.h"
+// The program's entry point: reads the command line, starts the platform and
+// runs the program.
+#include "app/gl_window.h"
+#include "app/program_options.h"
 
-int main()
+#include <cstdio>
+
+int main(int argc, char** argv)
 {
-    return platformStart(false) ? 0 : 1;
+    ProgramOptions options;
+    std::string error;
+    if (!parseCommandLine(argc, argv, options, error)) {
+        std::fprintf(stderr, "lumivane: %s\nTry 'lumivane --help' for the options.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(programUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("lumivane %s\n", LUMIVANE_VERSION);
+        return 0;
+    }
+    int status = runProgram(platformInstance(), options);
+    platformStop();
+    return status;
 }

@@ -74,6 +74,15 @@ PlatformWindow* anyWindow()
     return windows.empty() ? nullptr : windows.back();
 }
 
+// Sizes from the settings file may be absurd: held at the ends of the range.
+int32_t saturatedAdd(int32_t value, int64_t delta)
+{
+    int64_t sum = int64_t(value) + delta;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return int32_t(sum);
+}
+
 bool colorBitsSupported(unsigned bits)
 {
     return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
@@ -203,25 +212,42 @@ namespace core {
 bool start(bool wantHeadless)
 {
     if (started) return true;
-    bool tryDesktop = !wantHeadless;
-    if (tryDesktop) {
+    bool desktop = false;
+    if (!wantHeadless) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) tryDesktop = false;
+        bool x11 = display && *display;
+        bool waylandDisplay = wayland && *wayland;
+        std::string reason;
+        if (!x11 && !waylandDisplay) {
+            reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        } else {
+            // With only an X display named, go straight to X (SDL_VIDEODRIVER still wins).
+            if (!waylandDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                reason = std::string(waylandDisplay ? wayland : display) + ": " + SDL_GetError();
+            } else {
+                // SDL falls back to drivers without a screen on its own; those
+                // count as no display.
+                const char* driver = SDL_GetCurrentVideoDriver();
+                if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
+                    desktop = true;
+                } else {
+                    reason = std::string("no desktop video driver reaches ") + (x11 ? display : wayland);
+                    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                }
+            }
+        }
+        if (!desktop) std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", reason.c_str());
     }
-    if (tryDesktop && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        offscreen = false;
-    } else {
-        if (tryDesktop) std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", SDL_GetError());
-        if (SDL_VideoInit("offscreen") != 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!desktop) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "lumivane: the offscreen video driver does not start: %s\n", SDL_GetError());
             return false;
         }
-        // SDL_VideoInit alone leaves the subsystem's reference count at zero.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        offscreen = true;
     }
+    offscreen = !desktop;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     started = true;
     return true;
@@ -350,10 +376,10 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
 bool adjustWindowRect(Rect& rect, uint32_t style, bool, uint32_t)
 {
     if (style & stylePopup) return true;
-    rect.left -= frameSide;
-    rect.right += frameSide;
-    rect.top -= frameTop;
-    rect.bottom += frameSide;
+    rect.left = saturatedAdd(rect.left, -frameSide);
+    rect.right = saturatedAdd(rect.right, frameSide);
+    rect.top = saturatedAdd(rect.top, -frameTop);
+    rect.bottom = saturatedAdd(rect.bottom, frameSide);
     return true;
 }
 
@@ -366,8 +392,8 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     if (found == classes.end()) return nullptr;
     int clientWidth = width, clientHeight = height;
     if (!(style & stylePopup)) {
-        clientWidth -= 2 * frameSide;
-        clientHeight -= frameTop + frameSide;
+        clientWidth = saturatedAdd(width, -2 * frameSide);
+        clientHeight = saturatedAdd(height, -(frameTop + frameSide));
     }
     if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide ||
         clientHeight > maxWindowSide)

@@ -284,7 +284,15 @@ TEST_F(DxfReading, FileEndingEarly)
         SCOPED_TRACE(c.label);
         loadError = 0;
         std::unique_ptr<DxfMesh> mesh = readText(c.text);
-        expectOneMessage(earlyEnd, "Chyba");
+        if (c.texturesTried) {
+            // The reader's own message comes first; the missing level images
+            // then get the texture loader's messages.
+            ASSERT_GE(fakeMessageBoxes().size(), 1u);
+            EXPECT_EQ(fakeMessageBoxes()[0].text, earlyEnd);
+            EXPECT_EQ(fakeMessageBoxes()[0].caption, "Chyba");
+        } else {
+            expectOneMessage(earlyEnd, "Chyba");
+        }
         EXPECT_EQ(loadError, 1);
         EXPECT_EQ(totalFaces(*mesh), c.faces);
         EXPECT_STREQ(mesh->levels[0].name, c.texturesTried ? "a.bmp" : "a_bmp");

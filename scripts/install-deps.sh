@@ -1,0 +1,35 @@
+#!/bin/bash
+# Installs the Debian packages Lumivane needs to build, run and test.
+# Idempotent: quiet when everything is there; runs apt-get update only when
+# something is missing; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+    libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
+    libfreetype-dev fonts-dejavu-core libpng-dev
+    xvfb xauth xdotool
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    run_as_root=()
+elif command -v sudo >/dev/null; then
+    run_as_root=(sudo)
+else
+    echo "install-deps: missing packages (${missing[*]}), and neither root nor sudo is available" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${run_as_root[@]}" apt-get update -qq
+"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

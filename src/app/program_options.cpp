@@ -1,0 +1,111 @@
+// The command line: --help, --version, --headless, --frames, --keys,
+// --check-gl and --capture.
+#include "app/program_options.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long long maxFrameLimit = 1000000000;
+
+const char* const usage =
+    "Usage: lumivane [OPTION]...\n"
+    "Environment mapping with sphere maps: one mirror-like object inside a textured\n"
+    "cube. Settings are read from data/init.txt in the working directory.\n"
+    "\n"
+    "Options:\n"
+    "  --help              show this text and exit\n"
+    "  --version           show the version and exit\n"
+    "  --headless          draw offscreen with software GL, show nothing; message\n"
+    "                      boxes go to standard error and take their default answer\n"
+    "                      (the start-up question: No, so a window is used)\n"
+    "  --frames N          end after N frames, as ESC would\n"
+    "  --keys SCRIPT       scripted input, space-separated items (frames count from 1):\n"
+    "                        FRAME:KEY        press before that frame, release before the next\n"
+    "                        FIRST-LAST:KEY   hold over those frames\n"
+    "                        FRAME:MOD+KEY    with SHIFT or CTRL held (also over a range)\n"
+    "                        FRAME:MOUSE+DX,DY  move the pointer to the centre plus DX,DY\n"
+    "                      keys: A-Z 0-9 F1 ESC SPACE BACKSPACE UP DOWN LEFT RIGHT HOME\n"
+    "                      END INSERT DELETE PAGEUP PAGEDOWN SHIFT CTRL LMB RMB\n"
+    "                      example: --keys \"5:F1 10-40:H 20:CTRL+L 12:MOUSE+20,-5 60:ESC\"\n"
+    "  --check-gl          check for GL errors after each step of the frame\n"
+    "  --capture single|six  compute the single sphere map or the six maps from the\n"
+    "                      environment, write the raw files and exit (headless,\n"
+    "                      in a window, no start-up question)\n"
+    "\n"
+    "Without a display the program says so and runs headless.\n"
+    "Exit status: 0 normally, 2 for a bad command line.\n";
+
+bool parseFrameCount(const char* text, long long& count)
+{
+    if (!text || !*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (!std::isdigit(static_cast<unsigned char>(*c))) return false;
+    if (std::strlen(text) > 10) return false;
+    count = std::strtoll(text, nullptr, 10);
+    return count >= 1 && count <= maxFrameLimit;
+}
+
+}  // namespace
+
+const char* programUsage() { return usage; }
+
+bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        std::string value;
+        bool hasValue = false;
+        // --name=value and --name value both work for options with a value.
+        size_t equals = option.find('=');
+        if (option.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option = option.substr(0, equals);
+            hasValue = true;
+        }
+        bool takesValue = option == "--frames" || option == "--keys" || option == "--capture";
+        if (takesValue && !hasValue) {
+            if (i + 1 >= argc) {
+                error = "option " + option + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            hasValue = true;
+        }
+        if (!takesValue && hasValue) {
+            error = "option " + option + " takes no value";
+            return false;
+        }
+
+        if (option == "--help") {
+            options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
+        } else if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--check-gl") {
+            options.checkGl = true;
+        } else if (option == "--frames") {
+            if (!parseFrameCount(value.c_str(), options.frameLimit)) {
+                error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) +
+                        ", not \"" + value + "\"";
+                return false;
+            }
+        } else if (option == "--keys") {
+            if (!options.keyScript.parse(value, error)) return false;
+        } else if (option == "--capture") {
+            if (value == "single") options.capture = CaptureMode::single;
+            else if (value == "six") options.capture = CaptureMode::six;
+            else {
+                error = "--capture takes single or six, not \"" + value + "\"";
+                return false;
+            }
+        } else {
+            error = "unknown option \"" + std::string(argv[i]) + "\"";
+            return false;
+        }
+    }
+    return true;
+}

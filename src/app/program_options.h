@@ -1,0 +1,26 @@
+// ProgramOptions: what the command line asks for beyond the plain program
+// (which takes no options), and its parser.
+#pragma once
+
+#include "app/key_script.h"
+
+#include <string>
+
+enum class CaptureMode { none, single, six };
+
+struct ProgramOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;       // offscreen driver and software GL, nothing on screen
+    long long frameLimit = 0;    // end after this many frames, as ESC would; 0: no limit
+    KeyScript keyScript;         // scripted input, delivered through the message queue
+    bool checkGl = false;        // check GL errors after each frame step
+    CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
+};
+
+// Reads argv[1..argc-1] into options. Returns false with a one-line reason in
+// error for an unknown option, a missing or malformed value or a bad script.
+bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options, std::string& error);
+
+// The text of --help.
+const char* programUsage();

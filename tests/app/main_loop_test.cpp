@@ -1,0 +1,172 @@
+// The program from start to end through the fake platform: the start-up
+// question, frames, scripted keys, the fullscreen switch, the quit message,
+// and absurd settings files.
+#include "app/program_options.h"
+#include "shell_fixture.h"
+#include "support/scratch_directory.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch working directory whose data/ holds the source tree's data files
+// (as links) and the given init.txt (none when contents is null).
+class DataDirectory {
+public:
+    explicit DataDirectory(const char* contents)
+    {
+        fs::create_directory("data");
+        fs::path source = fs::path(LUMIVANE_SOURCE_DIR) / "data";
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(source, error))
+            if (entry.path().filename() != "init.txt")
+                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        if (contents) writeWholeFile("data/init.txt", contents);
+    }
+
+private:
+    ScratchDirectory directory;  // constructed first: the working directory
+};
+
+class MainLoop : public ShellTest {
+protected:
+    int run(const char* settings, const char* script = nullptr, long long frames = 0)
+    {
+        DataDirectory data(settings);
+        ProgramOptions options;
+        options.frameLimit = frames;
+        std::string error;
+        if (script) {
+            EXPECT_TRUE(options.keyScript.parse(script, error)) << error;
+        }
+        return runProgram(platformInstance(), options);
+    }
+};
+
+TEST_F(MainLoop, FrameLimitEndsLikeEscapeAndReleasesEverything)
+{
+    EXPECT_EQ(run("fullscreen=no\n", nullptr, 5), 0);
+    expectBoxes({});
+    // Five frames; the last one is not presented, as with ESC.
+    EXPECT_EQ(countCalls("swapBuffers"), 4);
+    EXPECT_EQ(countCalls("createWindow"), 1);
+    EXPECT_EQ(fakeCallLog().back(), "unregisterWindowClass(OpenGL)");
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, StartupQuestionDecidesTheMode)
+{
+    const struct {
+        const char* settings;
+        int answer;
+        const char* text;
+        const char* caption;
+        bool fullscreenMode;
+    } cases[] = {
+        {nullptr, answerYes, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?", true},
+        {"fullscreen=m\n", answerNo, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?", false},
+        {"fullscreen=M\nlanguage=1\n", answerYes, "Cela obrazovka?", "Nastavenie obrazovky (pocas behu pomocou F1)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        fakeReset();
+        resetShell();
+        fakeQueueAnswer(c.answer);
+        EXPECT_EQ(run(c.settings, nullptr, 2), 0);
+        expectBoxes({{c.text, c.caption, boxYesNo | boxIconQuestion | boxDefaultSecond}});
+        EXPECT_EQ(countCalls("changeDisplayMode(mode)"), c.fullscreenMode ? 1 : 0);
+        EXPECT_EQ(fullscreen, c.fullscreenMode);
+        expectNothingLeft();
+    }
+}
+
+TEST_F(MainLoop, UnansweredStartupQuestionGivesAWindow)
+{
+    EXPECT_EQ(run(nullptr, nullptr, 1), 0);
+    ASSERT_EQ(fakeMessageBoxes().size(), 1u);
+    EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 0);
+}
+
+TEST_F(MainLoop, ScriptedF1SwitchesModeTwiceThenEscapeEnds)
+{
+    EXPECT_EQ(run("fullscreen=no\n", "2:F1 4:F1 6:ESC"), 0);
+    expectBoxes({});
+    EXPECT_EQ(countCalls("createWindow"), 3);
+    EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 1);
+    EXPECT_EQ(countCalls("changeDisplayMode(restore)"), 1);
+    EXPECT_EQ(countCalls("destroyWindow"), 3);
+    // Six frames, the last not presented.
+    EXPECT_EQ(countCalls("swapBuffers"), 5);
+    EXPECT_FALSE(fullscreen);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, EscapeAndF1TogetherSwitchFirstThenEnd)
+{
+    EXPECT_EQ(run("fullscreen=no\n", "3:F1 3:ESC"), 0);
+    EXPECT_EQ(countCalls("createWindow"), 2);
+    EXPECT_TRUE(fullscreen);
+    EXPECT_EQ(countCalls("swapBuffers"), 2);
+    EXPECT_EQ(fakeCallLog().back(), "unregisterWindowClass(OpenGL)");
+    EXPECT_EQ(countCalls("changeDisplayMode(restore)"), 1);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, QuitMessageEndsTheLoopWithItsCode)
+{
+    postQuitMessage(7);
+    EXPECT_EQ(run("fullscreen=no\n"), 7);
+    EXPECT_EQ(countCalls("swapBuffers"), 0);
+    EXPECT_EQ(callsFrom("showCursor(true)"),
+              (std::vector<std::string>{"showCursor(true)", "showCursor(true)", "makeGlContextCurrent(null)",
+                                        "deleteGlContext", "releaseDeviceContext", "destroyWindow",
+                                        "unregisterWindowClass(OpenGL)"}));
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusZero)
+{
+    // The second window's pixel format is refused.
+    fakeFailStepAfter(FakeStep::setPixelFormat, 1);
+    EXPECT_EQ(run("fullscreen=no\n", "2:F1 4:ESC"), 0);
+    expectBoxes({{"Nejde nastavit PixelFormat.", "ERROR", boxOk | boxIconWarning}});
+    EXPECT_EQ(countCalls("createWindow"), 2);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, AbsurdSettingsEndWithAMessageNeverAHalfMadeWindow)
+{
+    const char* const badMode = "The graphics mode is not supported.";
+    const char* const modeCaption = "Chyba pri inicializacii grafickeho rezimu";
+    const ExpectedBox question{"Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+                               boxYesNo | boxIconWarning};
+    const ExpectedBox noWindow{"Chyba pri tvorbe okna.", "ERROR", boxOk | boxIconWarning};
+    const ExpectedBox noFormat{"Nejde nájst PixelFormat.", "ERROR", boxOk | boxIconWarning};
+    const struct {
+        const char* settings;
+        std::vector<ExpectedBox> boxes;
+    } cases[] = {
+        {"width=-5\nfullscreen=no\n", {noWindow}},
+        {"height=-600\nfullscreen=no\n", {noWindow}},
+        {"width=99999999999\nheight=99999999999\nfullscreen=no\n", {noWindow}},
+        {"width=100000\nfullscreen=yes\n", {{badMode, modeCaption, boxOk | boxIconError}, question, noWindow}},
+        {"width=-5\nfullscreen=yes\n", {{badMode, modeCaption, boxOk | boxIconError}, question, noWindow}},
+        {"colorbit=7\nfullscreen=no\n", {noFormat}},
+        {"colorbit=272\nfullscreen=no\n", {noFormat}},
+        {"colorbit=-16\nfullscreen=yes\n", {{badMode, modeCaption, boxOk | boxIconError}, question, noFormat}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        fakeReset();
+        resetShell();
+        EXPECT_EQ(run(c.settings, nullptr, 3), 0);
+        expectBoxes(c.boxes);
+        EXPECT_EQ(countCalls("swapBuffers"), 0);
+        expectNothingLeft();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The command line and --keys scripts: parsing, faults, and the messages a
+// script posts for each frame.
+#include "app/key_script.h"
+#include "app/program_options.h"
+#include "platform/platform_fake.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> arguments, ProgramOptions& options, std::string& error)
+{
+    arguments.insert(arguments.begin(), "lumivane");
+    return parseCommandLine(int(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(ParseCommandLine, ReadsEveryOption)
+{
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six"},
+                      options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frameLimit, 12);
+    EXPECT_EQ(options.keyScript.items.size(), 2u);
+    EXPECT_TRUE(options.checkGl);
+    EXPECT_EQ(options.capture, CaptureMode::six);
+    EXPECT_FALSE(options.help);
+
+    ProgramOptions none;
+    ASSERT_TRUE(parse({}, none, error));
+    EXPECT_FALSE(none.headless);
+    EXPECT_EQ(none.frameLimit, 0);
+    EXPECT_TRUE(none.keyScript.empty());
+    EXPECT_EQ(none.capture, CaptureMode::none);
+}
+
+TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        const char* reasonPart;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"-x"}, "unknown option"},
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "--frames needs a whole number"},
+        {{"--frames", "-3"}, "--frames needs a whole number"},
+        {{"--frames", "12x"}, "--frames needs a whole number"},
+        {{"--frames", "99999999999999999999"}, "--frames needs a whole number"},
+        {{"--capture", "four"}, "--capture takes single or six"},
+        {{"--capture"}, "needs a value"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--keys", "5:F2"}, "unknown key \"F2\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reasonPart);
+        ProgramOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.arguments, options, error));
+        EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
+    }
+}
+
+TEST(KeyScript, ParsesPressesHoldsModifiersAndMoves)
+{
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("  5:F1 10-40:h 20:CTRL+L\t30:shift+W 12:MOUSE+20,-5 3-4:MOUSE+0,1 7:LMB 8:pagedown ",
+                             error))
+        << error;
+    ASSERT_EQ(script.items.size(), 8u);
+    const KeyScriptItem& press = script.items[0];
+    EXPECT_EQ(press.firstFrame, 5);
+    EXPECT_EQ(press.lastFrame, 5);
+    EXPECT_EQ(press.key, unsigned(vkF1));
+    EXPECT_EQ(script.items[1].firstFrame, 10);
+    EXPECT_EQ(script.items[1].lastFrame, 40);
+    EXPECT_EQ(script.items[1].key, 0x48u);
+    EXPECT_EQ(script.items[2].modifier, unsigned(vkControl));
+    EXPECT_EQ(script.items[2].key, 0x4Cu);
+    EXPECT_EQ(script.items[3].modifier, unsigned(vkShift));
+    EXPECT_TRUE(script.items[4].mouseMove);
+    EXPECT_EQ(script.items[4].dx, 20);
+    EXPECT_EQ(script.items[4].dy, -5);
+    EXPECT_EQ(script.items[6].key, unsigned(vkLButton));
+    EXPECT_EQ(script.items[7].key, unsigned(vkNext));
+}
+
+TEST(KeyScript, KnowsEveryKeyName)
+{
+    const struct {
+        const char* name;
+        unsigned code;
+    } cases[] = {
+        {"A", 0x41}, {"Z", 0x5A}, {"0", 0x30}, {"9", 0x39}, {"F1", vkF1}, {"ESC", vkEscape},
+        {"SPACE", vkSpace}, {"BACKSPACE", vkBack}, {"UP", vkUp}, {"DOWN", vkDown}, {"LEFT", vkLeft},
+        {"RIGHT", vkRight}, {"HOME", vkHome}, {"END", vkEnd}, {"INSERT", vkInsert}, {"DELETE", vkDelete},
+        {"PAGEUP", vkPrior}, {"PAGEDOWN", vkNext}, {"SHIFT", vkShift}, {"CTRL", vkControl},
+        {"LMB", vkLButton}, {"RMB", vkRButton}, {"F10", 0}, {"AB", 0}, {"", 0}, {"ALT", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keyScriptCode(c.name), c.code) << c.name;
+}
+
+TEST(KeyScript, RefusesMalformedItemsAndStaysEmpty)
+{
+    const char* bad[] = {"F1",          "5F1",          ":F1",       "0:F1",          "-3:F1",
+                         "40-10:H",     "5-:H",         "a:H",       "5:",            "5:ALT+F1",
+                         "5:CTRL+",     "5:MOUSE+20",   "5:MOUSE+x,1", "5:MOUSE+99999,0", "999999999999:A",
+                         "5:F1 6:NOPE", "5:CTRL+SHIFT+A"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        KeyScript script;
+        std::string error;
+        EXPECT_FALSE(script.parse(text, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(script.empty());
+    }
+}
+
+// Drains the queue, as the main loop does, into a list of messages.
+std::vector<Message> drain()
+{
+    std::vector<Message> messages;
+    Message message;
+    while (peekMessage(message) && message.message != msgQuit) messages.push_back(message);
+    return messages;
+}
+
+TEST(KeyScript, PostsPressesBeforeTheFrameAndReleasesBeforeTheNext)
+{
+    drain();
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse("2:CTRL+L 2-3:H 3:A 4:LMB 3:MOUSE+20,-5", error));
+    auto* window = reinterpret_cast<WindowHandle>(0);
+
+    script.deliver(1, window, 400, 300);
+    EXPECT_TRUE(drain().empty());
+
+    script.deliver(2, window, 400, 300);
+    auto messages = drain();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].message, unsigned(msgKeyDown));
+    EXPECT_EQ(messages[0].wParam, uintptr_t(vkControl));
+    EXPECT_EQ(messages[1].wParam, 0x4Cu);
+    EXPECT_EQ(messages[2].wParam, 0x48u);
+
+    // Frame 3: L and Ctrl are released first, then A is pressed, then the pointer moves.
+    script.deliver(3, window, 400, 300);
+    messages = drain();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].message, unsigned(msgKeyUp));
+    EXPECT_EQ(messages[0].wParam, 0x4Cu);
+    EXPECT_EQ(messages[1].message, unsigned(msgKeyUp));
+    EXPECT_EQ(messages[1].wParam, uintptr_t(vkControl));
+    EXPECT_EQ(messages[2].message, unsigned(msgKeyDown));
+    EXPECT_EQ(messages[2].wParam, 0x41u);
+    EXPECT_EQ(messages[3].message, unsigned(msgMouseMove));
+    dispatchMessage(messages[3]);
+    Point cursor{};
+    getCursorPos(cursor);
+    EXPECT_EQ(cursor.x, 420);
+    EXPECT_EQ(cursor.y, 295);
+
+    // Frame 4: H's hold ends, A is released, the left button goes down.
+    script.deliver(4, window, 400, 300);
+    messages = drain();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].wParam, 0x48u);
+    EXPECT_EQ(messages[0].message, unsigned(msgKeyUp));
+    EXPECT_EQ(messages[1].wParam, 0x41u);
+    EXPECT_EQ(messages[2].message, unsigned(msgLButtonDown));
+
+    script.deliver(5, window, 400, 300);
+    messages = drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, unsigned(msgLButtonUp));
+}
+
+}  // namespace

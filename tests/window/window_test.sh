@@ -1,0 +1,80 @@
+#!/bin/bash
+# Runs lumivane in a window on the X display of this session (Xvfb) and drives
+# it with key events: F1 (to fullscreen), F1 again (back to a window), ESC.
+# Checks that each switch made a new window, and that the program ended with
+# status 0 and left no window behind.
+set -u
+program=$1
+source_dir=$2
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "${KEEP_WINDOW_TEST:-}" ] && cat "$work/stderr.txt" >&2
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "window test: $*" >&2
+    [ -f "$work/stderr.txt" ] && { echo "--- program's standard error:" >&2; cat "$work/stderr.txt" >&2; }
+    exit 1
+}
+
+# The source tree's data files, with settings of our own: a window of the
+# screen's size, so the fullscreen mode exists and no question is asked.
+mkdir "$work/data"
+for file in "$source_dir"/data/*; do
+    [ -e "$file" ] && [ "$(basename "$file")" != init.txt ] && ln -s "$file" "$work/data/"
+done
+printf 'width=800\nheight=600\ncolorbit=24\nfullscreen=no\n' >"$work/data/init.txt"
+cd "$work" || exit 1
+
+# Waits until the one Lumivane window is there and differs from $1; prints its id.
+wait_for_window() {
+    local previous=$1 ids
+    for _ in $(seq 1 200); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        ids=$(xdotool search --name '^Lumivane$' 2>/dev/null)
+        if [ -n "$ids" ] && [ "$(echo "$ids" | wc -l)" -eq 1 ] && [ "$ids" != "$previous" ]; then
+            echo "$ids"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Gives the window the keyboard focus and presses a key.
+press() {
+    local window=$1 key=$2
+    xdotool windowfocus "$window" 2>/dev/null
+    sleep 0.3
+    xdotool key "$key"
+}
+
+"$program" 2>"$work/stderr.txt" </dev/null &
+pid=$!
+
+first=$(wait_for_window none) || fail "no window appeared"
+sleep 0.5
+press "$first" F1
+second=$(wait_for_window "$first") || fail "F1 did not make a new (fullscreen) window"
+sleep 0.5
+press "$second" F1
+third=$(wait_for_window "$second") || fail "the second F1 did not make a new window"
+sleep 0.5
+press "$third" Escape
+
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then fail "the program did not end after ESC"; fi
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+if xdotool search --name '^Lumivane$' >/dev/null 2>&1; then fail "a window is left after the end"; fi
+if grep -q "no display can be reached" "$work/stderr.txt"; then fail "the program ran headless"; fi
+echo "window test: F1, F1, ESC handled; ended with status 0, no window left"
