@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform.h"
+#include "scene/gl_state.h"
 #include "test_environment.h"
 
 #include <GL/gl.h>
@@ -51,6 +52,7 @@ bool openContext()
     if (!format || !setPixelFormat(dc, format, descriptor)) return false;
     GlContext context = createGlContext(dc);
     if (!context || !makeGlContextCurrent(dc, context)) return false;
+    detectEdgeClamp();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -166,6 +168,23 @@ void renderByFaceCount(benchmark::State& state)
 }
 BENCHMARK(renderByFaceCount)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The shipped environment (data/environment_jpg.dxf with its 512 x 512 JPEG
+// faces), when the benchmark is started in the source tree.
+std::unique_ptr<DxfMesh> shippedEnvironment;
+
+void shippedSingleCapture(benchmark::State& state)
+{
+    unsigned int texture = 0;
+    glGenTextures(1, &texture);
+    for (auto _ : state) {
+        captureSphereMap(Vec3(0, 0, 0), texture, *shippedEnvironment);
+        finish();
+    }
+    glDeleteTextures(1, &texture);
+    state.counters["per_draw"] = benchmark::Counter(
+        texelsInDisc(mapSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -173,10 +192,17 @@ int main(int argc, char** argv)
     char pattern[] = "/tmp/lumivane_bench_XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     workDirectory = pattern;
-    if (chdir(pattern) != 0 || !openContext()) {
+    if (!openContext()) {
         std::fprintf(stderr, "envmap_bench: no GL context\n");
         return 1;
     }
+    if (access("data/environment_jpg.dxf", R_OK) == 0) {
+        shippedEnvironment = std::make_unique<DxfMesh>("data/environment_jpg.dxf");
+        benchmark::RegisterBenchmark("shippedSingleCapture", shippedSingleCapture)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    if (chdir(pattern) != 0) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
