@@ -90,15 +90,16 @@ void DxfMesh::endOfFile()
 
 bool DxfMesh::readRawLine(char* buffer, int limit)
 {
+    // Character by character without stream locking: the file is ours alone.
     int count = 0;
     bool any = false;
     while (count <= limit) {
-        int c = std::fgetc(file);
+        int c = getc_unlocked(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
         if (c == '\r') {
-            int next = std::fgetc(file);
+            int next = getc_unlocked(file);
             if (next == '\n') break;
             if (next != EOF) std::ungetc(next, file);
         }

@@ -119,9 +119,9 @@ struct TorusWindow {
             target[j] = (below[previous] + below[j] + above[previous] + above[j]) * 0.25f;
         }
     }
-    // Seam ring (0 or C): two faces and the fixed vector (0, 0, -1). The fixed
-    // vector is deliberate: it is what gives the seam its look, and the
-    // sphere-map coordinates of the seam rely on it.
+    // Seam ring (0 or C): two faces and the fixed vector (0, 0, -1), not
+    // renormalised. Deliberate: the seam's normals come out shorter than 1 and
+    // leaning toward -z, and the ring is meant to look that way.
     void computeSeamNormals(Vec3* target, const Vec3* faces)
     {
         const Vec3 fixed(0, 0, -1);

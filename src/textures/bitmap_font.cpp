@@ -13,7 +13,8 @@ namespace {
 
 constexpr int glyphCount = 256;
 constexpr float glyphSize = 16.0f;
-constexpr float glyphAdvance = 11.0f;
+constexpr float glyphAdvance = 11.0f;  // one text column
+constexpr int columnWidth = 11;
 constexpr float cell = 1.0f / 16.0f;
 constexpr int textWidth = 800;
 constexpr int textHeight = 600;
@@ -80,7 +81,7 @@ void BitmapFont::begin()
 void BitmapFont::print(int column, int row, const char* text, int glyphSet)
 {
     glLoadIdentity();
-    glTranslatef(float(column * 11), float(topRowBase - row * rowHeight), 0.0f);
+    glTranslatef(float(column * columnWidth), float(topRowBase - row * rowHeight), 0.0f);
     // Sets above 1 draw like set 1, negative ones like set 0.
     if (glyphSet > 1) glyphSet = 1;
     if (glyphSet < 0) glyphSet = 0;

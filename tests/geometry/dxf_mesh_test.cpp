@@ -331,7 +331,6 @@ TEST_F(DxfReading, AllLevelsTaken)
 TEST_F(DxfReading, LevelTextureOutsideTheTable)
 {
     std::unique_ptr<DxfMesh> mesh = readText(dxfText({squareOn("x")}));
-    mesh->levels[0].texture = 0;  // untextured: no texture name to delete
     for (unsigned int index : {150u, 151u, 1000u, unsigned(UINT_MAX)}) EXPECT_EQ(mesh->levelTexture(index), 0u) << index;
     mesh->levels[149].texture = 77;
     EXPECT_EQ(mesh->levelTexture(149), 77u);
@@ -362,6 +361,29 @@ TEST_F(DxfReading, HostileInputEndsCleanly)
         EXPECT_LE(fakeMessageBoxes().size(), 1u);
         mesh->draw(2);
     }
+}
+
+TEST_F(DxfReading, EveryTruncation)
+{
+    // Every prefix of a small file ends in exactly one message, and the faces
+    // read so far only grow; only the prefixes holding the whole "EOF" line pass.
+    DxfTestFace bare = squareOn("");
+    bare.noLayer = true;
+    const std::string whole = dxfText({squareOn("a"), bare, squareOn("b")});
+    int previousFaces = 0;
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::string prefix = whole.substr(0, length);
+        loadError = 0;
+        std::unique_ptr<DxfMesh> mesh = readText(prefix);
+        bool complete = length + 1 >= whole.size();
+        EXPECT_EQ(fakeMessageBoxes().size(), complete ? 0u : 1u);
+        EXPECT_EQ(loadError, complete ? 0 : 1);
+        int faces = totalFaces(*mesh);
+        EXPECT_GE(faces, previousFaces);
+        previousFaces = faces;
+    }
+    EXPECT_EQ(previousFaces, 3);
 }
 
 // Real textures: these run once loadTexture makes textures.

@@ -281,7 +281,11 @@ TEST_F(TextureLoaderTest, DamagedJpegFilesAreRefused)
     std::string corrupt = good.substr(0, 2) + std::string(200, '\x55');
     std::vector<unsigned char> cmykPixels(16 * 16 * 4, 90);
 
-    writeWholeFile("data/truncated.jpg", good.substr(0, good.size() / 2));
+    // A noisy picture, so that most of the file is picture data, cut at 80%.
+    std::vector<unsigned char> noise(128 * 128 * 3);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 7919u) % 251u);
+    const std::string noisy = encodeJpeg(128, 128, noise);
+    writeWholeFile("data/truncated.jpg", noisy.substr(0, noisy.size() * 4 / 5));
     writeWholeFile("data/header_only.jpg", good.substr(0, 20));
     writeWholeFile("data/corrupt.jpg", corrupt);
     writeWholeFile("data/badsize.jpg", badSize);
@@ -365,6 +369,36 @@ TEST_F(TextureLoaderTest, DamagedBmpFilesAreRefused)
     fakeReset();
     EXPECT_EQ(load("folder.bmp"), 0);
     expectBoxes({{unreadable, "data/folder.bmp", errorBox, false}});
+}
+
+// Randomly mangled files (a few bytes overwritten, sometimes cut short): each
+// load either succeeds or ends in the loader's message, never in a crash, an
+// out-of-bounds access (the sanitizer build watches) or a leaked name.
+TEST_F(TextureLoaderTest, MangledFilesNeverHarm)
+{
+    std::vector<unsigned char> noise(32 * 32 * 3);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 40503u) >> 3);
+    const std::string sources[] = {encodeJpeg(32, 32, noise), encodeBmp(16, 16, twoBandPicture(16, 16, 8, red, blue))};
+    const char* const names[] = {"mangled.jpg", "mangled.bmp"};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int kind = round % 2;
+        std::string bytes = sources[kind];
+        const uint32_t changes = 1 + next(6);
+        for (uint32_t k = 0; k < changes; ++k) bytes[next(uint32_t(bytes.size()))] = char(next(256));
+        if (next(4) == 0) bytes.resize(next(uint32_t(bytes.size())));
+        writeWholeFile(std::string("data/") + names[kind], bytes);
+        SCOPED_TRACE("round " + std::to_string(round));
+        fakeReset();
+        if (load(names[kind]) == 0) {
+            ASSERT_FALSE(fakeMessageBoxes().empty());
+            EXPECT_EQ(fakeMessageBoxes().back().text, unreadable);
+        }
+    }
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ const Landmark landmarks[4] = {
     {0.0, {0.86f, 0.14f, 0.12f}, {0.40f, 0.36f, 0.62f}, 0.32},        // north: violet ranges
     {pi / 2, {0.98f, 0.76f, 0.12f}, {0.72f, 0.36f, 0.22f}, 0.20},     // east: red mesas
     {pi, {0.16f, 0.36f, 0.90f}, {0.30f, 0.52f, 0.28f}, 0.14},        // south: green hills
-    {-pi / 2, {0.14f, 0.70f, 0.26f}, {0.52f, 0.55f, 0.62f}, 0.48},    // west: snowy peaks
+    {-pi / 2, {0.14f, 0.70f, 0.26f}, {0.40f, 0.43f, 0.52f}, 0.48},    // west: snowy peaks
 };
 
 const Colour zenithSky{0.10f, 0.28f, 0.66f};
@@ -143,16 +143,22 @@ Colour mountainColour(double azimuth, double elevation, double ridge, const doub
 {
     Colour base;
     for (int i = 0; i < 4; ++i) base = base + landmarks[i].mountains * float(weights[i]);
-    const double texture = fbm(azimuth * 30.0, elevation * 70.0, 4);
+    const double texture = fbm(azimuth * 45.0, elevation * 45.0, 4);
     // Lit slopes face the sun.
     const double slope = ringNoise(azimuth + 0.03, 7.0, 11.0, 3) - ringNoise(azimuth - 0.03, 7.0, 11.0, 3);
     const double sunSide = std::sin(wrapAngle(sunAzimuth - azimuth)) >= 0 ? 1.0 : -1.0;
-    Colour c = base * float(0.78 + 0.22 * texture + std::clamp(slope * 3.0 * sunSide, -0.12, 0.12));
+    // Lit and shaded flanks show most near the ridge and fade toward the base.
+    const double nearTop = clamp01(1.0 - (ridge - elevation) / std::max(ridge, 1e-3) * 1.5);
+    Colour c = base * float(0.78 + 0.22 * texture + std::clamp(slope * 3.0 * sunSide, -0.12, 0.12) * nearTop);
     // Snow on the high parts.
-    const double snowLine = 0.19 + 0.04 * texture;
-    if (elevation > snowLine && ridge > 0.21) c = mix(c, snow * float(0.85 + 0.15 * texture), 0.9f);
+    // Snow caps the high peaks: their upper third, with a ragged edge.
+    const double snowLine = std::max(0.17, ridge * 0.62) + 0.03 * (texture - 0.5);
+    if (elevation > snowLine && ridge > 0.2) {
+        const double snowShade = 0.82 + 0.12 * texture + std::clamp(slope * 3.0 * sunSide, -0.12, 0.12);
+        c = mix(c, snow * float(snowShade), 0.92f);
+    }
     // Far away: hazy, more so low down.
-    return mix(c, haze, float(0.30 + 0.25 * (1.0 - clamp01(elevation / std::max(ridge, 1e-3)))));
+    return mix(c, haze, float(0.22 + 0.25 * (1.0 - clamp01(elevation / std::max(ridge, 1e-3)))));
 }
 
 double nearRidge(double azimuth) { return 0.008 + 0.05 * std::pow(ringNoise(azimuth, 11.0, 29.0, 4), 1.6); }

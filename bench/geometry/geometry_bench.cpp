@@ -1,0 +1,118 @@
+// Reading large model files: a 3DS grid of up to 60,000 triangles (reading and
+// vertex normals) and a DXF file of up to 100,000 faces, each also at a tenth
+// of that size so the growth shows. DXF layers name no image, so no GL context
+// is needed. The files are written into a temporary directory first.
+#include "dxf_writer.h"
+#include "geometry/dxf_mesh.h"
+#include "geometry/reader3ds.h"
+#include "writer3ds.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string directory()
+{
+    static std::string made = [] {
+        char pattern[] = "/tmp/lumivane-geometry-bench-XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        return std::string(dir ? dir : "/tmp");
+    }();
+    return made;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// A rows x columns grid of quads, two triangles each, on a wavy surface.
+std::string grid3ds(int rows, int columns)
+{
+    std::vector<Vec3> vertices;
+    for (int i = 0; i <= rows; ++i)
+        for (int j = 0; j <= columns; ++j)
+            vertices.emplace_back(float(j) / columns, float(i) / rows, 0.1f * float((i * 7 + j * 3) % 5));
+    std::vector<std::array<int, 3>> triangles;
+    auto at = [columns](int i, int j) { return i * (columns + 1) + j; };
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            triangles.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1)});
+            triangles.push_back({at(i, j), at(i + 1, j + 1), at(i + 1, j)});
+        }
+    using namespace w3ds;
+    return primary(version(3) + editor(material(materialName("m")) +
+                                       object("grid", mesh(points(vertices) + faces(triangles, materialGroup("m"))))));
+}
+
+std::string manyFaces(int count)
+{
+    std::vector<DxfTestFace> faces;
+    for (int i = 0; i < count; ++i) {
+        DxfTestFace f = squareOn("layer" + std::to_string(i % 10));
+        for (Vec3& c : f.corners) c = c + Vec3(float(i % 100), float(i / 100), 0);
+        faces.push_back(f);
+    }
+    return dxfText(faces);
+}
+
+void read3ds(benchmark::State& state)
+{
+    const int triangles = int(state.range(0));
+    // 150 x 200 quads give 60,000 triangles; 50 x 60 give 6,000.
+    int rows = triangles >= 60000 ? 150 : 50;
+    int columns = triangles / (2 * rows);
+    std::string path = directory() + "/grid" + std::to_string(triangles) + ".3ds";
+    writeFile(path, grid3ds(rows, columns));
+    for (auto _ : state) {
+        ModelData3ds model;
+        Reader3ds().read(model, path.c_str());
+        benchmark::DoNotOptimize(model.objects.data());
+        if (model.objectCount != 1 || model.objects[0].faceCount != triangles) state.SkipWithError("wrong model");
+    }
+    state.SetComplexityN(triangles);
+    state.counters["faces"] = triangles;
+    state.counters["per_face"] =
+        benchmark::Counter(triangles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::remove(path.c_str());
+}
+
+void readDxf(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::string path = directory() + "/faces" + std::to_string(count) + ".dxf";
+    writeFile(path, manyFaces(count));
+    for (auto _ : state) {
+        DxfMesh mesh(path.c_str());
+        benchmark::DoNotOptimize(mesh.levels[0].faces.data());
+        int total = 0;
+        for (const DxfLevel& level : mesh.levels) total += level.faceCount;
+        if (total != count) state.SkipWithError("wrong mesh");
+    }
+    state.SetComplexityN(count);
+    state.counters["faces"] = count;
+    state.counters["per_face"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(read3ds)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(readDxf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rmdir(directory().c_str());
+    return 0;
+}
