@@ -1,7 +1,217 @@
-// Placeholder until the captures exist: nothing is computed or saved.
+// The sphere-map captures: one draw of the environment cube per texel through
+// a 0.1-degree perspective along the ray a mirror sphere reflects there.
 #include "envmap/sphere_map_capture.h"
 
-void renderSphereMap(int, int, const Vec3&, const DxfMesh&, MapOrientation) {}
-void captureSphereMap(const Vec3&, unsigned int, const DxfMesh&) {}
-void captureSixSphereMaps(const Vec3&, const unsigned int[6], const DxfMesh&) {}
-void grabScreen() {}
+#include "app/gl_window.h"
+#include "app/settings.h"
+#include "envmap/map_render_target.h"
+#include "envmap/raw_image_file.h"
+#include "geometry/dxf_mesh.h"
+#include "platform/platform.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+const char* const sphereMapFileName = "spheremap.raw";
+const char* const sixMapFileNames[6] = {
+    "spheremap_left.raw", "spheremap_front.raw", "spheremap_right.raw",
+    "spheremap_back.raw", "spheremap_top.raw",   "spheremap_down.raw",
+};
+
+namespace {
+
+const char* const captureCaption = "Sphere map";
+
+// The extra rotation that turns the environment toward the orientation's side
+// of the cube: angle in degrees about (x, y, z).
+struct OrientationTurn {
+    float angle, x, y, z;
+};
+const OrientationTurn orientationTurns[6] = {
+    {-90, 0, 1, 0},  // left
+    {0, 0, 0, 0},    // front
+    {90, 0, 1, 0},   // right
+    {180, 0, 1, 0},  // back
+    {-90, 1, 0, 0},  // top
+    {90, 1, 0, 0},   // down
+};
+
+void appendProblem(CaptureResult& result, const std::string& problem, bool tellUser)
+{
+    if (!result.problem.empty()) result.problem += '\n';
+    result.problem += problem;
+    result.tellUser = result.tellUser || tellUser;
+}
+
+// Viewport, clear and projections of a map capture: the map's square, the
+// narrow perspective, model-view selected and reset.
+void loadCaptureProjection()
+{
+    glViewport(0, 0, mapSize, mapSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(0.1, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// Back to the frame's view: the configured screen size (not the window's
+// current one), cleared buffers, the 45-degree perspective, identity model-view.
+void restoreScreenProjection()
+{
+    const int height = screenHeight == 0 ? 1 : screenHeight;
+    glViewport(0, 0, screenWidth, screenHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, static_cast<double>(screenWidth) / height, 0.1f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+// Makes the map just drawn the level-0 image of `texture`: plain clamping,
+// linear filters, copied from the read buffer's lower-left corner.
+void copyMapToTexture(unsigned int texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, mapSize, mapSize, 0);
+}
+
+enum class SaveOutcome { saved, noMemory, notCreated, notWritten };
+
+// Reads the map back, turns it top row first and writes it to `fileName`.
+SaveOutcome saveMapFile(const char* fileName)
+{
+    unsigned char* asRead = allocatePixelBuffer(mapFileBytes);
+    unsigned char* forFile = allocatePixelBuffer(mapFileBytes);
+    if (!asRead || !forFile) {
+        releasePixelBuffer(asRead);
+        releasePixelBuffer(forFile);
+        return SaveOutcome::noMemory;
+    }
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, mapSize, mapSize, GL_RGB, GL_UNSIGNED_BYTE, asRead);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    flipRows(asRead, forFile, mapSize, mapSize);
+    releasePixelBuffer(asRead);
+    RawWriteResult written = writeRawImageFile(fileName, forFile, mapFileBytes);
+    releasePixelBuffer(forFile);
+    switch (written) {
+    case RawWriteResult::written: return SaveOutcome::saved;
+    case RawWriteResult::notCreated: return SaveOutcome::notCreated;
+    default: return SaveOutcome::notWritten;
+    }
+}
+
+// Records a failed save; returns true when the capture has to stop.
+bool noteSaveOutcome(CaptureResult& result, SaveOutcome outcome, const char* fileName)
+{
+    const std::string name = fileName;
+    switch (outcome) {
+    case SaveOutcome::saved: return false;
+    case SaveOutcome::noMemory:
+        appendProblem(result, "out of memory for the pixels of " + name + "; capture stopped", false);
+        return true;
+    case SaveOutcome::notCreated:
+        appendProblem(result, "can't create " + name + ".part for " + name, false);
+        return false;
+    case SaveOutcome::notWritten:
+        appendProblem(result, "can't write " + name + "; an earlier file is kept", true);
+        return false;
+    }
+    return false;
+}
+
+void showCaptureProblems(const CaptureResult& result)
+{
+    if (result.tellUser) messageBox(hWnd, result.problem.c_str(), captureCaption, boxOk | boxIconWarning);
+}
+
+}  // namespace
+
+void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment,
+                     MapOrientation orientation)
+{
+    if (width < 2 || height < 2) return;
+    const int index = static_cast<int>(orientation);
+    const OrientationTurn* turn = index >= 0 && index < 6 ? &orientationTurns[index] : nullptr;
+    for (int r = 0; r < height; ++r) {
+        const double y = (static_cast<double>(r) / (height - 1) - 0.5) * 2;
+        for (int c = 0; c < width; ++c) {
+            const double x = (static_cast<double>(c) / (width - 1) - 0.5) * 2;
+            const double radius2 = x * x + y * y;
+            if (radius2 > 1) continue;
+            // Normal (x, y, z) of the mirror sphere; R reflects the view direction (0, 0, -1).
+            const double z = std::sqrt(1 - radius2);
+            const double rx = 2 * x * z, ry = 2 * y * z, rz = 2 * z * z - 1;
+            glViewport(c, r, 1, 1);
+            glLoadIdentity();
+            gluLookAt(eye.x, eye.y, eye.z, eye.x + rx, eye.y + ry, eye.z + rz, 0, 1, 0);
+            if (turn && turn->angle != 0) glRotatef(turn->angle, turn->x, turn->y, turn->z);
+            environment.draw(1);
+        }
+    }
+}
+
+CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment)
+{
+    CaptureResult result;
+    {
+        MapRenderTarget target(mapSize, mapSize);
+        if (!target.ready()) {
+            appendProblem(result, "no map computed: " + target.problem(), true);
+        } else {
+            glViewport(0, 0, mapSize, mapSize);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            loadCaptureProjection();
+            renderSphereMap(mapSize, mapSize, eye, environment, MapOrientation::front);
+            copyMapToTexture(texture);
+            noteSaveOutcome(result, saveMapFile(sphereMapFileName), sphereMapFileName);
+        }
+    }
+    restoreScreenProjection();
+    return result;
+}
+
+CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6],
+                                      const DxfMesh& environment)
+{
+    CaptureResult result;
+    {
+        MapRenderTarget target(mapSize, mapSize);
+        if (!target.ready()) {
+            appendProblem(result, "no maps computed: " + target.problem(), true);
+        } else {
+            loadCaptureProjection();
+            for (int i = 0; i < 6; ++i) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                renderSphereMap(mapSize, mapSize, eye, environment, static_cast<MapOrientation>(i));
+                copyMapToTexture(textures[i]);
+                if (noteSaveOutcome(result, saveMapFile(sixMapFileNames[i]), sixMapFileNames[i]))
+                    break;
+                // Shows the finished map in the window's lower-left corner.
+                if (hDC) swapBuffers(hDC);
+            }
+        }
+    }
+    restoreScreenProjection();
+    return result;
+}
+
+void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment)
+{
+    showCaptureProblems(tryCaptureSphereMap(eye, texture, environment));
+}
+
+void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment)
+{
+    showCaptureProblems(tryCaptureSixSphereMaps(eye, textures, environment));
+}

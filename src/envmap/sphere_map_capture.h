@@ -4,6 +4,8 @@
 
 #include "geometry/vec3.h"
 
+#include <string>
+
 class DxfMesh;
 
 // Toward which side of the environment cube a map looks; also the index into
@@ -11,9 +13,46 @@ class DxfMesh;
 enum class MapOrientation { left = 0, front = 1, right = 2, back = 3, top = 4, down = 5 };
 
 constexpr int mapSize = 256;
+// Bytes of a raw map file: mapSize x mapSize RGB pixels.
+constexpr int mapFileBytes = mapSize * mapSize * 3;
 
+// File written by the single capture, and by the six-map capture per orientation.
+extern const char* const sphereMapFileName;        // "spheremap.raw"
+extern const char* const sixMapFileNames[6];        // "spheremap_left.raw" .. "spheremap_down.raw"
+
+// Draws the map into the lower-left width x height pixels of the current draw
+// buffer, one 1 x 1 viewport per texel inside the unit disc. Expects the
+// capture projection loaded and the model-view matrix selected; leaves the
+// viewport and model-view matrix at the last texel's. Width and height below
+// 2 draw nothing.
 void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment,
                      MapOrientation orientation);
+
+// The outcome of a capture: empty problem when every texture and file got its map.
+struct CaptureResult {
+    std::string problem;    // what went wrong, one line per failure
+    bool tellUser = false;  // the interactive capture shows `problem` in a message box
+    bool ok() const { return problem.empty(); }
+};
+
+// The single map (front orientation) into `texture` and "spheremap.raw".
+// Afterwards the viewport is (0, 0, screenWidth, screenHeight), colour and
+// depth are cleared, the projection is the 45-degree perspective and the
+// model-view matrix the identity, whether the capture succeeded or not.
+CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment);
+// The six maps in orientation order into `textures` and their files, with a
+// buffer swap on hDC (when there is one) after each map. Leaves GL as
+// tryCaptureSphereMap does.
+CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6],
+                                      const DxfMesh& environment);
+
+// The frame's captures (keys U and I): as the try variants; out of memory and
+// files that can't be created pass silently, other failures are shown in a
+// message box.
 void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment);
 void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment);
+
+// Saves the back buffer's lower-left screenWidth x screenHeight pixels as the
+// next free screen00.raw .. screen98.raw. Silent on every failure. Sets the
+// pack alignment to 1 for its read and puts the previous one back.
 void grabScreen();

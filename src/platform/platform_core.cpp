@@ -168,6 +168,12 @@ void convertEvent(const SDL_Event& event)
                      packPoint(event.button.x, event.button.y));
         return;
     }
+    case SDL_QUIT: {
+        // An interrupt or termination signal: asked to close, like the close button.
+        PlatformWindow* window = anyWindow();
+        if (window) queueMessage(window, msgClose, 0, 0);
+        return;
+    }
     case SDL_WINDOWEVENT: {
         PlatformWindow* window = findNative(event.window.windowID);
         if (!window) return;

@@ -25,6 +25,8 @@ bool counterAvailable = true;
 int64_t fakeFrequency = 1000000;
 int64_t fakeCounter = 0;
 uint32_t fakeMilliseconds = 0;
+std::function<void(int)> swapHook;
+int swapCount = 0;
 
 // True when the step is to fail this time.
 bool fails(FakeStep step)
@@ -75,8 +77,11 @@ void fakeSetMillisecondClock(uint32_t milliseconds)
     fakeClock = true;
     fakeMilliseconds = milliseconds;
 }
+void fakeOnSwapBuffers(std::function<void(int)> hook) { swapHook = std::move(hook); }
 void fakeReset()
 {
+    swapHook = nullptr;
+    swapCount = 0;
     boxes.clear();
     answers.clear();
     failing.clear();
@@ -210,6 +215,8 @@ bool deleteGlContext(GlContext glContext)
 bool swapBuffers(DeviceContext deviceContext)
 {
     log("swapBuffers");
+    ++swapCount;
+    if (swapHook) swapHook(swapCount);
     return core::swapBuffers(deviceContext);
 }
 

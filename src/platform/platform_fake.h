@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ void fakeSetDisplayChangeResult(int result);
 // "deleteGlContext", "releaseDeviceContext", "destroyWindow",
 // "unregisterWindowClass(OpenGL)", "swapBuffers".
 const std::vector<std::string>& fakeCallLog();
+
+// Called by every swapBuffers with its number since the last fakeReset (1 for
+// the first), before the swap: lets a test post messages in the middle of a
+// running main loop. Cleared by fakeReset.
+void fakeOnSwapBuffers(std::function<void(int swapNumber)> hook);
 
 // Current value of the cursor display counter.
 int fakeCursorCounter();

@@ -127,6 +127,50 @@ TEST_F(MainLoop, QuitMessageEndsTheLoopWithItsCode)
     expectNothingLeft();
 }
 
+TEST_F(MainLoop, RefusedModeTurnedIntoAWindowIsTriedAgainByF1)
+{
+    fakeSetDisplayChangeResult(displayChangeBadMode);
+    EXPECT_EQ(run("fullscreen=yes\n", "2:F1 4:ESC"), 0);
+    const ExpectedBox refused{"The graphics mode is not supported.", "Chyba pri inicializacii grafickeho rezimu",
+                              boxOk | boxIconError};
+    const ExpectedBox question{"Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+                               boxYesNo | boxIconWarning};
+    // Unanswered, the question takes Yes: a window at the start and again after F1.
+    expectBoxes({refused, question, refused, question});
+    EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 2);
+    EXPECT_EQ(countCalls("changeDisplayMode(restore)"), 0);
+    EXPECT_EQ(countCalls("createWindow"), 2);
+    EXPECT_FALSE(fullscreen);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, MinimisedWindowStopsFramesButKeepsSwapping)
+{
+    // Minimised after the second frame's swap, restored at the twelfth swap.
+    fakeOnSwapBuffers([](int swap) {
+        if (swap == 2) postMessage(hWnd, msgActivate, activateInactive | (1u << 16), 0);
+        if (swap == 12) postMessage(hWnd, msgActivate, activateActive, 0);
+    });
+    EXPECT_EQ(run("fullscreen=no\n", nullptr, 5), 0);
+    // Frames 1 and 2, ten swaps without a frame, then frames 3 to 5 (the last not presented).
+    EXPECT_EQ(countCalls("swapBuffers"), 14);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, CloseRequestEndsThroughTheQuitMessage)
+{
+    fakeOnSwapBuffers([](int swap) {
+        if (swap == 3) postMessage(hWnd, msgClose, 0, 0);
+    });
+    EXPECT_EQ(run("fullscreen=no\n"), 0);
+    EXPECT_EQ(countCalls("swapBuffers"), 3);
+    EXPECT_EQ(callsFrom("showCursor(true)"),
+              (std::vector<std::string>{"showCursor(true)", "showCursor(true)", "makeGlContextCurrent(null)",
+                                        "deleteGlContext", "releaseDeviceContext", "destroyWindow",
+                                        "unregisterWindowClass(OpenGL)"}));
+    expectNothingLeft();
+}
+
 TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusZero)
 {
     // The second window's pixel format is refused.
@@ -134,6 +178,21 @@ TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusZero)
     EXPECT_EQ(run("fullscreen=no\n", "2:F1 4:ESC"), 0);
     expectBoxes({{"Nejde nastavit PixelFormat.", "ERROR", boxOk | boxIconWarning}});
     EXPECT_EQ(countCalls("createWindow"), 2);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, CaptureAsksNothingAndFailsWhenNoWindowCanBeMade)
+{
+    DataDirectory data("fullscreen=maybe\n");
+    fakeFailStep(FakeStep::createWindow);
+    ProgramOptions options;
+    options.capture = CaptureMode::six;
+    EXPECT_EQ(runProgram(platformInstance(), options), 1);
+    // No start-up question, no display mode: straight to a window, which fails.
+    expectBoxes({{"Chyba pri tvorbe okna.", "ERROR", boxOk | boxIconWarning}});
+    EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 0);
+    EXPECT_FALSE(fullscreen);
+    fakeReset();
     expectNothingLeft();
 }
 

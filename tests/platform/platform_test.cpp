@@ -282,6 +282,19 @@ TEST_F(Platform, KeyEventsBecomeVirtualKeyMessages)
     EXPECT_TRUE(keyEvent(SDLK_CAPSLOCK, true).empty());
 }
 
+TEST_F(Platform, InterruptBecomesACloseRequest)
+{
+    WindowHandle window = makeWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    Message message;
+    ASSERT_TRUE(peekMessage(message));
+    EXPECT_EQ(message.message, unsigned(msgClose));
+    EXPECT_EQ(message.window, window);
+}
+
 TEST_F(Platform, ClocksMoveForward)
 {
     int64_t frequency = 0, first = 0, second = 0;

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs lumivane in a window on the X display of this session (Xvfb) and drives
-# it with key events: F1 (to fullscreen), F1 again (back to a window), ESC.
+# Runs lumivane in a window on an X server of its own (Xvfb on a free display,
+# with an 800x600 screen so the fullscreen mode exists) and drives it with key
+# events: F1 (to fullscreen), F1 again (back to a window), ESC.
 # Checks that each switch made a new window, and that the program ended with
 # status 0 and left no window behind.
 set -u
@@ -9,8 +10,10 @@ source_dir=$2
 
 work=$(mktemp -d)
 pid=
+xvfb=
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     [ -n "${KEEP_WINDOW_TEST:-}" ] && cat "$work/stderr.txt" >&2
     rm -rf "$work"
 }
@@ -29,6 +32,20 @@ for file in "$source_dir"/data/*; do
 done
 printf 'width=800\nheight=600\ncolorbit=24\nfullscreen=no\n' >"$work/data/init.txt"
 cd "$work" || exit 1
+
+# Xvfb picks a free display itself (-displayfd) and writes its number once it
+# accepts connections, so parallel runs never race for one.
+Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1 100); do
+    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+done
+number=$(head -n1 "$work/display" 2>/dev/null)
+[ -n "$number" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY XAUTHORITY
 
 # Waits until the one Lumivane window is there and differs from $1; prints its id.
 wait_for_window() {

@@ -1,0 +1,211 @@
+// Cost of the sphere-map captures: the single and the six-map capture, and
+// how renderSphereMap grows with the map size and the environment's faces.
+// Runs headless (offscreen GL); files go to a temporary directory.
+#include "envmap/sphere_map_capture.h"
+
+#include "app/settings.h"
+#include "geometry/dxf_mesh.h"
+#include "platform/platform.h"
+#include "scene/gl_state.h"
+#include "test_environment.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+intptr_t benchWindowProc(WindowHandle w, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    return defWindowProc(w, message, wParam, lParam);
+}
+
+// One 800 x 600 offscreen window with a current GL context for the whole run.
+bool openContext()
+{
+    if (!platformStart(true)) return false;
+    WindowClass windowClass{};
+    windowClass.size = sizeof(WindowClass);
+    windowClass.windowProc = benchWindowProc;
+    windowClass.instance = platformInstance();
+    windowClass.className = "LumivaneBench";
+    registerWindowClass(windowClass);
+    WindowHandle window = createWindow(0, "LumivaneBench", "bench", stylePopup, 0, 0, 800, 600,
+                                       nullptr, platformInstance());
+    if (!window) return false;
+    DeviceContext dc = getDeviceContext(window);
+    PixelFormatDescriptor descriptor{};
+    descriptor.size = sizeof(descriptor);
+    descriptor.version = 1;
+    descriptor.flags = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
+    descriptor.colorBits = 32;
+    descriptor.depthBits = 16;
+    int format = choosePixelFormat(dc, descriptor);
+    if (!format || !setPixelFormat(dc, format, descriptor)) return false;
+    GlContext context = createGlContext(dc);
+    if (!context || !makeGlContextCurrent(dc, context)) return false;
+    detectEdgeClamp();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    return true;
+}
+
+std::string workDirectory;
+
+// Test environment with each cube side split into split x split faces.
+const DxfMesh& environment(int split)
+{
+    static std::map<int, std::unique_ptr<DxfMesh>> meshes;
+    auto& mesh = meshes[split];
+    if (!mesh) {
+        const std::string directory = workDirectory + "/split" + std::to_string(split);
+        mkdir(directory.c_str(), 0755);
+        writeTestEnvironment(directory, split);
+        chdir(directory.c_str());
+        mesh = std::make_unique<DxfMesh>("data/test_cube.dxf");
+        chdir(workDirectory.c_str());
+    }
+    return *mesh;
+}
+
+int texelsInDisc(int size)
+{
+    int count = 0;
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            double d[3];
+            count += texelDirection(c, r, size, 1, d);
+        }
+    return count;
+}
+
+void captureProjection()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(0.1, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void finish()
+{
+    unsigned char pixel[3];
+    glReadPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    benchmark::DoNotOptimize(pixel);
+}
+
+void singleCapture(benchmark::State& state)
+{
+    const DxfMesh& mesh = environment(1);
+    unsigned int texture = 0;
+    glGenTextures(1, &texture);
+    for (auto _ : state) {
+        captureSphereMap(Vec3(0, 0, 0), texture, mesh);
+        finish();
+    }
+    glDeleteTextures(1, &texture);
+    state.counters["draws"] = texelsInDisc(mapSize);
+    state.counters["per_draw"] = benchmark::Counter(
+        texelsInDisc(mapSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(singleCapture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void sixMapCapture(benchmark::State& state)
+{
+    const DxfMesh& mesh = environment(1);
+    unsigned int textures[6];
+    glGenTextures(6, textures);
+    for (auto _ : state) {
+        captureSixSphereMaps(Vec3(0, 0, 0), textures, mesh);
+        finish();
+    }
+    glDeleteTextures(6, textures);
+    state.counters["draws"] = 6 * texelsInDisc(mapSize);
+}
+BENCHMARK(sixMapCapture)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// renderSphereMap alone at a map size (the 6-face cube).
+void renderBySize(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const DxfMesh& mesh = environment(1);
+    for (auto _ : state) {
+        captureProjection();
+        renderSphereMap(size, size, Vec3(0, 0, 0), mesh, MapOrientation::front);
+        finish();
+    }
+    state.counters["draws"] = texelsInDisc(size);
+    state.counters["per_draw"] = benchmark::Counter(
+        texelsInDisc(size), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(renderBySize)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// renderSphereMap at 64 x 64 with the cube's sides split into 1, 4, 16 faces
+// per axis: 6, 96 and 1,536 faces.
+void renderByFaceCount(benchmark::State& state)
+{
+    const int split = static_cast<int>(state.range(0));
+    const DxfMesh& mesh = environment(split);
+    const int size = 64;
+    for (auto _ : state) {
+        captureProjection();
+        renderSphereMap(size, size, Vec3(0, 0, 0), mesh, MapOrientation::front);
+        finish();
+    }
+    state.counters["faces"] = 6 * split * split;
+    state.counters["per_draw"] = benchmark::Counter(
+        texelsInDisc(size), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(renderByFaceCount)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The shipped environment (data/environment_jpg.dxf with its 512 x 512 JPEG
+// faces), when the benchmark is started in the source tree.
+std::unique_ptr<DxfMesh> shippedEnvironment;
+
+void shippedSingleCapture(benchmark::State& state)
+{
+    unsigned int texture = 0;
+    glGenTextures(1, &texture);
+    for (auto _ : state) {
+        captureSphereMap(Vec3(0, 0, 0), texture, *shippedEnvironment);
+        finish();
+    }
+    glDeleteTextures(1, &texture);
+    state.counters["per_draw"] = benchmark::Counter(
+        texelsInDisc(mapSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char pattern[] = "/tmp/lumivane_bench_XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    workDirectory = pattern;
+    if (!openContext()) {
+        std::fprintf(stderr, "envmap_bench: no GL context\n");
+        return 1;
+    }
+    if (access("data/environment_jpg.dxf", R_OK) == 0) {
+        shippedEnvironment = std::make_unique<DxfMesh>("data/environment_jpg.dxf");
+        benchmark::RegisterBenchmark("shippedSingleCapture", shippedSingleCapture)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    if (chdir(pattern) != 0) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::system(("rm -rf " + workDirectory).c_str());
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Raw image files: row flipping, atomic replacement, screen-grab names.
+#include "envmap/raw_image_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+void flipRows(const unsigned char* bottomFirst, unsigned char* topFirst, int width, int height)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int k = 0; k < height; ++k)
+        std::memcpy(topFirst + static_cast<size_t>(height - 1 - k) * rowBytes,
+                    bottomFirst + static_cast<size_t>(k) * rowBytes, rowBytes);
+}
+
+RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* pixels, size_t bytes)
+{
+    const std::string temporary = name + ".part";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) return RawWriteResult::notCreated;
+    bool good = std::fwrite(pixels, 1, bytes, file) == bytes;
+    good = std::fflush(file) == 0 && good;
+    good = std::fclose(file) == 0 && good;
+    if (good) good = std::rename(temporary.c_str(), name.c_str()) == 0;
+    if (!good) {
+        std::remove(temporary.c_str());
+        return RawWriteResult::notWritten;
+    }
+    return RawWriteResult::written;
+}
+
+std::string screenFileName(int n)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "screen%02d.raw", n);
+    return name;
+}
+
+std::string nextScreenFileName()
+{
+    for (int n = 0; n < screenFileCount - 1; ++n) {
+        std::string name = screenFileName(n);
+        std::FILE* file = std::fopen(name.c_str(), "rb");
+        if (!file) return name;
+        std::fclose(file);
+    }
+    return screenFileName(screenFileCount - 1);
+}

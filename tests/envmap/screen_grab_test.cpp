@@ -1,0 +1,149 @@
+// The screen grab: numbered file names, exact sizes, row order, tight rows at
+// any width, and silence on failure.
+#include "envmap/sphere_map_capture.h"
+
+#include "app/settings.h"
+#include "capture_checks.h"
+#include "envmap/raw_image_file.h"
+#include "platform/platform_fake.h"
+#include "support/gl_test_context.h"
+#include "support/scratch_directory.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// A frame of screenWidth x screenHeight: the bottom row red, the rest blue.
+void drawFrame()
+{
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 800, 1);
+    glClearColor(1, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+}
+
+class ScreenGrab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGlContext();
+        fakeReset();
+        savedWidth = screenWidth, savedHeight = screenHeight;
+        screenWidth = 8, screenHeight = 3;
+        drawFrame();
+    }
+    void TearDown() override { screenWidth = savedWidth, screenHeight = savedHeight; }
+
+    int savedWidth = 0, savedHeight = 0;
+};
+
+}  // namespace
+
+TEST_F(ScreenGrab, TakesTheFirstFreeNumber)
+{
+    struct Case {
+        const char* what;
+        std::set<int> present;
+        int written;
+    };
+    std::set<int> tenFirst, allButThree, all;
+    for (int n = 0; n < 10; ++n) tenFirst.insert(n);
+    for (int n = 0; n < 99; ++n) all.insert(n);
+    allButThree = all;
+    allButThree.erase(3);
+    const Case cases[] = {
+        {"empty directory", {}, 0},
+        {"screen00..09 present", tenFirst, 10},
+        {"gap after deleting screen03", allButThree, 3},
+        {"all 99 present", all, 98},
+    };
+    for (const Case& test : cases) {
+        ScratchDirectory files;
+        for (int n : test.present) writeWholeFile(screenFileName(n), "old");
+        grabScreen();
+        for (int n = 0; n < 99; ++n) {
+            const std::string content = readWholeFile(screenFileName(n));
+            if (n == test.written)
+                EXPECT_EQ(content.size(), 8u * 3 * 3) << test.what;
+            else if (test.present.count(n))
+                EXPECT_EQ(content, "old") << test.what << ": " << screenFileName(n);
+            else
+                EXPECT_FALSE(exists(screenFileName(n))) << test.what << ": " << screenFileName(n);
+        }
+        EXPECT_FALSE(exists("screen99.raw"));
+    }
+}
+
+TEST_F(ScreenGrab, WritesTightRowsTopFirstAtAnyWidth)
+{
+    // 1366 is no multiple of 4: with the default pack alignment rows would be padded.
+    for (int width : {8, 1366}) {
+        ScratchDirectory files;
+        screenWidth = width, screenHeight = 3;
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        grabScreen();
+        const std::string file = readWholeFile("screen00.raw");
+        ASSERT_EQ(file.size(), static_cast<size_t>(width) * 3 * 3) << "width " << width;
+        // Only the part inside the 800-pixel-wide drawable has defined content.
+        const int defined = std::min(width, 800);
+        const size_t rowBytes = static_cast<size_t>(width) * 3;
+        for (int c = 0; c < defined; ++c) {
+            for (int row = 0; row < 3; ++row) {
+                const unsigned char* p =
+                    reinterpret_cast<const unsigned char*>(file.data()) + row * rowBytes + c * 3;
+                const bool red = row == 2;  // the frame's bottom row is the file's last
+                ASSERT_EQ(p[0], red ? 255 : 0) << "width " << width << " row " << row << " column " << c;
+                ASSERT_EQ(p[2], red ? 0 : 255) << "width " << width << " row " << row << " column " << c;
+            }
+        }
+        GLint alignment = 0;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 4) << "the grab puts the pack alignment back";
+    }
+}
+
+TEST_F(ScreenGrab, GivesUpSilently)
+{
+    struct Case {
+        const char* what;
+        int width, height, successes;  // successes: allocations before one fails, -1 none
+    };
+    const Case cases[] = {
+        {"first buffer refused", 8, 3, 0},
+        {"second buffer refused", 8, 3, 1},
+        {"no configured width", 0, 3, -1},
+        {"negative height", 8, -3, -1},
+        {"size no window can have", 100000, 100000, -1},
+    };
+    for (const Case& test : cases) {
+        ScratchDirectory files;
+        fakeReset();
+        if (test.successes >= 0) fakeFailStepAfter(FakeStep::allocatePixelBuffer, test.successes);
+        screenWidth = test.width, screenHeight = test.height;
+        grabScreen();
+        EXPECT_FALSE(exists("screen00.raw")) << test.what;
+        EXPECT_TRUE(fakeMessageBoxes().empty()) << test.what;
+    }
+    // A file that can't be created: the name is taken by a directory.
+    ScratchDirectory files;
+    ASSERT_EQ(mkdir("screen00.raw", 0755), 0);
+    screenWidth = 8, screenHeight = 3;
+    grabScreen();
+    EXPECT_TRUE(fakeMessageBoxes().empty());
+}
