@@ -141,8 +141,9 @@ echo "exit code $?" > program.exit
 DRIVE
 chmod +x "$work/drive.sh"
 
-# A random first display number keeps parallel runs from racing for the same one.
-xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 800x600x24 -nolisten tcp" \
+# A random first display number keeps parallel runs from racing for the same
+# one; auto-repeat is off (-r), so every press is one key-down.
+xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 800x600x24 -nolisten tcp -r" \
     "$work/drive.sh" "$work" "$program"
 driven=$?
 cat "$work/program.err" 2>/dev/null
