@@ -333,6 +333,32 @@ TEST_F(SceneTest, FrameLeavesTheStateTheNextFrameRelies)
     }
 }
 
+TEST_F(SceneTest, EachModeSetsTheWrapOfTheMapInUse)
+{
+    ASSERT_TRUE(fixture.build());
+    struct Case {
+        int mode;
+        bool six;
+        GLint wrap;
+    } cases[] = {
+        {2, false, GL_CLAMP}, {0, false, GL_REPEAT}, {1, false, GL_REPEAT}, {2, false, GL_CLAMP},
+        {0, true, GL_REPEAT}, {2, true, GL_CLAMP},
+    };
+    for (const Case& c : cases) {
+        frameState.texGenMode = c.mode;
+        frameState.useSixMaps = c.six;
+        fixture.frame();
+        // The reset pose faces the front map.
+        unsigned int map = c.six ? fixture.scene->sixMapTextures[1] : fixture.scene->sphereMapTexture;
+        glBindTexture(GL_TEXTURE_2D, map);
+        GLint wrapS = 0, wrapT = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+        EXPECT_EQ(wrapS, c.wrap) << "mode " << c.mode << " six " << c.six;
+        EXPECT_EQ(wrapT, c.wrap) << "mode " << c.mode << " six " << c.six;
+    }
+}
+
 TEST_F(SceneTest, FrameStateOutlivesARebuildButWireframeDoesNot)
 {
     ASSERT_TRUE(fixture.build());
