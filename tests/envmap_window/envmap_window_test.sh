@@ -4,7 +4,8 @@
 #  2. --capture six writes the six maps; their front equals the U map;
 #  3. --capture single with a 200 x 150 screen (smaller than the map) gives the
 #     same map, to within the rounding of a few texels;
-#  4. --capture single without an environment fails with a message and no file.
+#  4. --capture single without an environment fails with a message and no file;
+#  5. --capture single that can't write its file says so and fails.
 set -u
 program=$1
 source_dir=$2
@@ -17,7 +18,17 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-    echo "capture window test: $*" >&2
+    # --- 5. a map file that can't be written: reported, status not 0
+make_run_directory "$work/blocked" 800 600
+mkdir "$work/blocked/spheremap.raw"
+cd "$work/blocked" || exit 1
+"$program" --capture single >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
+status=$?
+[ "$status" -ne 0 ] || fail "--capture single ended with status 0 though spheremap.raw can't be written"
+grep -q "spheremap.raw" "$work/stderr.txt" || fail "the failed write is not named on standard error"
+[ -d spheremap.raw ] || fail "what stood under the map's name was destroyed"
+
+echo "capture window test: $*" >&2
     [ -f "$work/stderr.txt" ] && { echo "--- program's standard error:" >&2; cat "$work/stderr.txt" >&2; }
     exit 1
 }
@@ -137,4 +148,14 @@ status=$?
 [ -s "$work/stderr.txt" ] || fail "--capture single failed without a word on standard error"
 [ -e spheremap.raw ] && fail "a failed capture left spheremap.raw"
 
-echo "capture window test: U, F, ESC; --capture six; small screen; failure: all as expected"
+# --- 5. a map file that can't be written: reported, status not 0
+make_run_directory "$work/blocked" 800 600
+mkdir "$work/blocked/spheremap.raw"
+cd "$work/blocked" || exit 1
+"$program" --capture single >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
+status=$?
+[ "$status" -ne 0 ] || fail "--capture single ended with status 0 though spheremap.raw can't be written"
+grep -q "spheremap.raw" "$work/stderr.txt" || fail "the failed write is not named on standard error"
+[ -d spheremap.raw ] || fail "what stood under the map's name was destroyed"
+
+echo "capture window test: U, F, ESC; --capture six; small screen; failures: all as expected"
