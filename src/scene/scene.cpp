@@ -38,8 +38,12 @@ Scene::Scene()
             return;
         }
 
-    // From here on a failing loader sets loadError itself and the rest is still built.
-    font = new BitmapFont("data/font.bmp", &loadError);
+    // From here on a failing loader sets loadError and the rest is still built.
+    // The font writes its outcome, 0 or 1, into the flag it is given; it gets
+    // one of its own so that it can only add an error, never clear one.
+    int fontError = 0;
+    font = new BitmapFont("data/font.bmp", &fontError);
+    if (fontError) loadError = 1;
     camera = new Camera;
     crossMesh = new DxfMesh("data/6kriz.dxf");
     tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf");

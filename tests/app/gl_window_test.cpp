@@ -1,6 +1,7 @@
 // createGLWindow and destroyGLWindow on a real offscreen context, with
 // failures injected at each platform step; the window procedure's messages.
 #include "shell_fixture.h"
+#include "support/scratch_directory.h"
 
 #include <GL/gl.h>
 
@@ -179,9 +180,15 @@ TEST_F(GlWindow, RefusedDisplayModeAnsweredYesGivesAWindowOfTheConfiguredSize)
 
 TEST_F(GlWindow, SceneLoadErrorDestroysTheSceneAndTheWindow)
 {
-    loadError = 1;
+    // No data files at all: the Scene's first texture fails.
+    ScratchDirectory empty;
     EXPECT_FALSE(createGLWindow("Lumivane", 800, 600, 16, false));
-    expectBoxes({{"Chyba pri vytvarani sceny.", "ERROR", warning}});
+    EXPECT_EQ(loadError, 1);
+    const auto& boxes = fakeMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Chyba pri vytvarani sceny.");
+    EXPECT_EQ(boxes.back().caption, "ERROR");
+    EXPECT_EQ(boxes.back().flags, warning);
     // The Scene's destructor shows the cursor, then the release order follows.
     EXPECT_EQ(callsFrom("showCursor(true)"),
               (std::vector<std::string>{"showCursor(true)", "showCursor(true)", "makeGlContextCurrent(null)",

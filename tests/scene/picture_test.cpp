@@ -108,7 +108,6 @@ class PictureTest : public ::testing::TestWithParam<Shot> {
 protected:
     void SetUp() override
     {
-        if (!sceneDataPresent()) GTEST_SKIP() << "the data files are not there yet";
         checkGlErrors = true;
         resetGlErrorCheck();
         ASSERT_TRUE(fixture.build());
@@ -116,9 +115,7 @@ protected:
     void TearDown() override
     {
         fixture.destroy();
-        if (!IsSkipped()) {
-            EXPECT_FALSE(glErrorSeen()) << "GL error after " << firstGlErrorStep();
-        }
+        EXPECT_FALSE(glErrorSeen()) << "GL error after " << firstGlErrorStep();
         checkGlErrors = false;
         frameState = FrameState();
         englishText = true;
@@ -157,7 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Frames, PictureTest, ::testing::ValuesIn(shots),
 // What the pictures show, measured without references.
 TEST(PictureContent, HelpBoxDarkensAndTViewCoversTheMiddle)
 {
-    if (!sceneDataPresent()) GTEST_SKIP() << "the data files are not there yet";
     SceneFixture fixture;
     ASSERT_TRUE(fixture.build());
     auto brightness = [](const Picture& p, int x0, int y0, int x1, int y1) {

@@ -6,22 +6,12 @@
 #include "support/gl_test_context.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
 constexpr long long ticksPerSecond = 1000000;
 
 }  // namespace
-
-bool sceneDataPresent()
-{
-    namespace fs = std::filesystem;
-    fs::path data = fs::path(LUMIVANE_SOURCE_DIR) / "data";
-    for (const char* name : {"spheremap_front.jpg", "font.bmp", "environment_jpg.dxf", "teapot.3ds"})
-        if (!fs::exists(data / name)) return false;
-    return true;
-}
 
 SceneFixture::SceneFixture()
 {

@@ -6,9 +6,6 @@
 
 #include <memory>
 
-// True when the data files the Scene needs are in the source tree's data/.
-bool sceneDataPresent();
-
 class SceneFixture {
 public:
     // Resets keys, loadError, the fake platform and the clock; does not touch frameState.

@@ -49,7 +49,6 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!sceneDataPresent()) GTEST_SKIP() << "the data files are not there yet";
         frameState = FrameState();
         englishText = true;
         checkGlErrors = true;
@@ -58,9 +57,7 @@ protected:
     void TearDown() override
     {
         fixture.destroy();
-        if (!IsSkipped()) {
-            EXPECT_FALSE(glErrorSeen()) << "GL error after " << firstGlErrorStep();
-        }
+        EXPECT_FALSE(glErrorSeen()) << "GL error after " << firstGlErrorStep();
         checkGlErrors = false;
         frameState = FrameState();
         englishText = true;

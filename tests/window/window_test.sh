@@ -35,7 +35,8 @@ cd "$work" || exit 1
 
 # Xvfb picks a free display itself (-displayfd) and writes its number once it
 # accepts connections, so parallel runs never race for one.
-Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+# Auto-repeat is off: a key is held down until the program has acted on it.
+Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp -r -ardelay 100000 >"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1 100); do
     grep -q '^[0-9]' "$work/display" 2>/dev/null && break
@@ -47,12 +48,13 @@ number=$(head -n1 "$work/display" 2>/dev/null)
 export DISPLAY=":$number"
 unset WAYLAND_DISPLAY XAUTHORITY
 
-# Waits until the one Lumivane window is there and differs from $1; prints its id.
+# Waits until the one visible Lumivane window is there and differs from $1;
+# prints its id.
 wait_for_window() {
     local previous=$1 ids
-    for _ in $(seq 1 200); do
+    for _ in $(seq 1 300); do
         kill -0 "$pid" 2>/dev/null || return 1
-        ids=$(xdotool search --name '^Lumivane$' 2>/dev/null)
+        ids=$(xdotool search --onlyvisible --name '^Lumivane$' 2>/dev/null)
         if [ -n "$ids" ] && [ "$(echo "$ids" | wc -l)" -eq 1 ] && [ "$ids" != "$previous" ]; then
             echo "$ids"
             return 0
@@ -62,32 +64,36 @@ wait_for_window() {
     return 1
 }
 
-# Gives the window the keyboard focus and presses a key.
-press() {
-    local window=$1 key=$2
+# Waits up to 30 s for the program to end.
+wait_for_end() {
+    for _ in $(seq 1 300); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The program polls its keys once per frame, so a key is held until what it
+# does has been seen (a tap could be pressed and released within one frame).
+press_f1() {
+    local window=$1 next
     xdotool windowfocus "$window" 2>/dev/null
-    sleep 0.3
-    xdotool key "$key"
+    xdotool keydown F1
+    next=$(wait_for_window "$window")
+    xdotool keyup F1
+    [ -n "$next" ] && echo "$next"
 }
 
 "$program" 2>"$work/stderr.txt" </dev/null &
 pid=$!
 
 first=$(wait_for_window none) || fail "no window appeared"
-sleep 0.5
-press "$first" F1
-second=$(wait_for_window "$first") || fail "F1 did not make a new (fullscreen) window"
-sleep 0.5
-press "$second" F1
-third=$(wait_for_window "$second") || fail "the second F1 did not make a new window"
-sleep 0.5
-press "$third" Escape
-
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then fail "the program did not end after ESC"; fi
+second=$(press_f1 "$first") || fail "F1 did not make a new (fullscreen) window"
+third=$(press_f1 "$second") || fail "the second F1 did not make a new window"
+xdotool windowfocus "$third" 2>/dev/null
+xdotool keydown Escape
+wait_for_end || fail "the program did not end after ESC"
+xdotool keyup Escape
 wait "$pid"
 status=$?
 pid=
