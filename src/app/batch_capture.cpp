@@ -6,6 +6,8 @@
 #include "envmap/sphere_map_capture.h"
 #include "scene/scene.h"
 
+#include <GL/gl.h>
+
 #include <cstdio>
 
 int runBatchCapture(Scene& scene, bool sixMaps)
@@ -14,6 +16,17 @@ int runBatchCapture(Scene& scene, bool sixMaps)
         std::fprintf(stderr, "lumivane: the scene could not be loaded from data/; no map computed\n");
         return 1;
     }
+    // The state a frame hands to the captures. Loading the teapot switched
+    // lighting on while the Scene was built; the first frame would switch it
+    // off again, and a batch capture runs before any frame.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColor3f(1, 1, 1);
+
     const Vec3 origin{0, 0, 0};
     CaptureResult result = sixMaps
         ? tryCaptureSixSphereMaps(origin, scene.sixMapTextures, *scene.environmentMesh)

@@ -18,8 +18,8 @@ constexpr GLenum glDepthAttachment = 0x8D00;
 constexpr GLenum glFramebufferComplete = 0x8CD5;
 constexpr GLenum glFramebufferBinding = 0x8CA6;
 constexpr GLenum glMaxRenderbufferSize = 0x84E8;
-constexpr GLenum glRgb8 = 0x8051;
-constexpr GLenum glDepthComponent24 = 0x81A6;
+constexpr GLenum glRgba8 = 0x8058;
+constexpr GLenum glDepthComponent16 = 0x81A5;
 
 using GenNames = void (*)(GLsizei, GLuint*);
 using DeleteNames = void (*)(GLsizei, const GLuint*);
@@ -120,10 +120,10 @@ bool MapRenderTarget::createFramebuffer(int width, int height)
 
     f.genRenderbuffers(1, &colorBuffer);
     f.bindRenderbuffer(glRenderbuffer, colorBuffer);
-    f.renderbufferStorage(glRenderbuffer, glRgb8, width, height);
+    f.renderbufferStorage(glRenderbuffer, glRgba8, width, height);
     f.genRenderbuffers(1, &depthBuffer);
     f.bindRenderbuffer(glRenderbuffer, depthBuffer);
-    f.renderbufferStorage(glRenderbuffer, glDepthComponent24, width, height);
+    f.renderbufferStorage(glRenderbuffer, glDepthComponent16, width, height);
     f.bindRenderbuffer(glRenderbuffer, 0);
     f.genFramebuffers(1, &framebuffer);
     f.bindFramebuffer(glFramebuffer, framebuffer);

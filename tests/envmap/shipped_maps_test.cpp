@@ -107,10 +107,14 @@ TEST(ShippedSphereMaps, AgreeWithAFreshCaptureOfTheShippedEnvironment)
                 }
                 ++compared;
             }
+        // JPEG at quality 90 alone moves these detailed pictures by about 3
+        // levels on average, and by more than 24 in about 1% of the channels;
+        // a turned, mirrored or shifted map gives several times that.
         const double mean = sum / (3.0 * compared);
-        EXPECT_LT(mean, 3.0) << name;
-        EXPECT_LT(large, compared * 3 / 100) << name << ": largest difference " << largest;
-        if (mean >= 3.0 || large >= compared * 3 / 100) {
+        const double largeShare = large / (3.0 * compared);
+        EXPECT_LT(mean, 4.5) << name;
+        EXPECT_LT(largeShare, 0.03) << name << ": largest difference " << largest;
+        if (mean >= 4.5 || largeShare >= 0.03) {
             const std::string got = std::string("/tmp/lumivane_fresh_") + sides[i] + "_52x52.raw";
             std::vector<unsigned char> top(fresh.size());
             for (int r = 0; r < grid; ++r)

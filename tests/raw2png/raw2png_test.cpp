@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,8 +140,14 @@ TEST(RawConvert, CommandLineConvertsMapsAndScreenGrabs)
     ASSERT_TRUE(readPng("picked.png", width, height, pixels));
     EXPECT_EQ(pixels, testRaw(3, 3));
 
-    // Without a size, a screen grab is as large as the configured screen (800 x 600 here).
+    // Without a size, a screen grab is as large as the configured screen:
+    // 800 x 600 without settings, else the width and height of data/init.txt.
     EXPECT_EQ(runConverter("screen00.raw"), 1);
+    ASSERT_EQ(mkdir("data", 0755), 0);
+    writeWholeFile("data/init.txt", "width=4\nheight = 2 // a tiny screen\n");
+    EXPECT_EQ(runConverter("screen00.raw"), 0);
+    ASSERT_TRUE(readPng("screen00.png", width, height, pixels));
+    EXPECT_EQ(pixels, testRaw(4, 2));
     EXPECT_EQ(runConverter("--size 4x2 --jpeg=90 screen00.raw"), 0);
     EXPECT_FALSE(readWholeFile("screen00.jpg").empty());
     EXPECT_EQ(runConverter("--size 4 screen00.raw"), 2);

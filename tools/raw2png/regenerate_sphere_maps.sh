@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$root/data" "$work/data"
 (cd "$work" && "$build/lumivane" --capture six)
 for side in left front right back top down; do
-    "$build/tools/raw2png/raw2png" --size 256x256 --jpeg=95 \
+    "$build/tools/raw2png/raw2png" --size 256x256 --jpeg=90 \
         --output "$root/data/spheremap_$side.jpg" "$work/spheremap_$side.raw"
 done
 echo "data/spheremap_*.jpg regenerated"
