@@ -15,7 +15,8 @@ namespace {
 
 // The pointer's resting place: the integer halves of the configured size. On
 // this platform cursor positions are window client coordinates, so the centre
-// is the middle of an 800 x 600 client area, in a window and fullscreen alike.
+// is the middle of a client area of the configured size, in a window and
+// fullscreen alike.
 int pointerCentreX() { return screenWidth / 2; }
 int pointerCentreY() { return screenHeight / 2; }
 

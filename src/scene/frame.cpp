@@ -42,6 +42,8 @@ void clearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 void Scene::frame()
 {
     FrameState& state = frameState;
+    // An error left by the main loop, a resize or the previous frame is named as such.
+    checkGlError("the previous frame or the main loop");
 
     // Ctrl with L switches the language; L alone keeps its entry.
     if (keys['L'] && keys[vkControl]) {

@@ -290,9 +290,13 @@ TEST_F(SceneTest, ToggleKeysActOncePerPress)
     EXPECT_FALSE(scene.wireframe);
     EXPECT_TRUE(frameState.useSixMaps);
 
-    keys['F'] = true;
-    fixture.frame();
-    EXPECT_FALSE(keys['F']);
+    {
+        // The grab writes into the working directory: keep it out of the source tree.
+        ScratchDirectory scratch;
+        keys['F'] = true;
+        fixture.frame();
+        EXPECT_FALSE(keys['F']);
+    }
 }
 
 TEST_F(SceneTest, ControlWithLSwitchesTheLanguage)
