@@ -224,13 +224,13 @@ intptr_t windowProc(WindowHandle window, unsigned message, uintptr_t wParam, int
 
 namespace {
 
-// Puts the start-up question; its answer sets the display mode. No is the
-// default, so a box answered without a person gives a window.
+// Puts the start-up question; its answer sets the display mode. With nobody
+// to answer (headless) the answer is No, so such a run gets a window.
 void askFullscreen()
 {
     const char* text = englishText ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
     const char* caption = englishText ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
-    fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxDefaultSecond) == answerYes;
+    fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxUnattendedNo) == answerYes;
 }
 
 int runCapture(bool sixMaps)

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 
 #include "app/gl_window.h"
+#include "platform/file_access.h"
 
 #include <cctype>
 #include <climits>
@@ -98,7 +99,7 @@ bool readSettings()
 {
     // Read as bytes: carriage returns reach the parser and fall into the value,
     // where neither the number nor the first-character test looks at them.
-    std::FILE* file = std::fopen(settingsFile, "rb");
+    std::FILE* file = openRegularFile(settingsFile, "rb");
     if (!file) return true;
     bool ask = false;
     char line[settingLineSize], key[settingLineSize], value[settingLineSize];

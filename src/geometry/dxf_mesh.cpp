@@ -3,6 +3,7 @@
 #include "geometry/dxf_mesh.h"
 
 #include "app/gl_window.h"
+#include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
 
@@ -36,7 +37,7 @@ int parseInteger(const char* text)
 
 DxfMesh::DxfMesh(const char* path)
 {
-    file = std::fopen(path, "rb");
+    file = openRegularFile(path, "rb");
     if (!file) {
         loadError = 1;
         return;

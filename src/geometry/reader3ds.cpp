@@ -2,6 +2,7 @@
 // its parent; a handler adds to its chunk's consumed exactly what it reads.
 #include "geometry/reader3ds.h"
 
+#include "platform/file_access.h"
 #include "platform/platform.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ float littleFloat(const unsigned char* b)
 
 void Reader3ds::read(ModelData3ds& target, const char* path)
 {
-    std::FILE* source = std::fopen(path, "rb");
+    std::FILE* source = openRegularFile(path, "rb");
     if (!source) {
         messageBox(nullptr, withPath("Unable to find the file: %s!", path).c_str(), "Error", boxOk);
         return;

@@ -46,14 +46,15 @@ enum : unsigned {
     boxIconQuestion = 0x20,
     boxIconWarning = 0x30,
     boxIconInformation = 0x40,
-    boxDefaultSecond = 0x100,  // the second button (No) is the default answer
+    boxUnattendedNo = 0x100,  // with nobody to answer (headless), the answer is No
 };
 enum : int { answerOk = 1, answerYes = 6, answerNo = 7 };
 
 // Shows a modal box with UTF-8 text and caption and waits for the answer:
 // answerOk for boxOk, answerYes or answerNo for boxYesNo. owner may be null.
 // Headless: writes "caption: text" on a line of standard error and answers at
-// once with the default button (the first, or the second with boxDefaultSecond).
+// once with the first button (Yes), or with No for boxUnattendedNo. On the
+// desktop Return chooses Yes and Escape No.
 int messageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags);
 
 // ---------------------------------------------------------------------------

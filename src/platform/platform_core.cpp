@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,11 @@ unsigned virtualKey(const SDL_Keysym& key)
     SDL_Keycode code = key.sym;
     if (code >= SDLK_a && code <= SDLK_z) return 0x41 + unsigned(code - SDLK_a);
     if (code >= SDLK_0 && code <= SDLK_9) return 0x30 + unsigned(code - SDLK_0);
+    // The number row gives the digit codes whatever the layout prints on it
+    // (on some layouts its unshifted keys are punctuation).
+    SDL_Scancode scan = key.scancode;
+    if (scan >= SDL_SCANCODE_1 && scan <= SDL_SCANCODE_9) return 0x31 + unsigned(scan - SDL_SCANCODE_1);
+    if (scan == SDL_SCANCODE_0) return 0x30;
     if (code >= SDLK_F1 && code <= SDLK_F12) return vkF1 + unsigned(code - SDLK_F1);
     switch (code) {
     case SDLK_BACKSPACE: return vkBack;
@@ -187,12 +193,18 @@ void convertEvent(const SDL_Event& event)
             queueMessage(window, msgActivate, activateInactive | (1u << 16), 0);
             return;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
             queueMessage(window, msgActivate, activateActive, 0);
             return;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            queueMessage(window, msgActivate, activateInactive, 0);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            // The high word says whether the window is minimised now, so a focus
+            // change that arrives after the minimise keeps the frames stopped.
+            bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            bool minimised = window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_MINIMIZED);
+            queueMessage(window, msgActivate,
+                         (gained ? activateActive : activateInactive) | (minimised ? (1u << 16) : 0u), 0);
             return;
+        }
         case SDL_WINDOWEVENT_CLOSE:
             queueMessage(window, msgClose, 0, 0);
             return;
@@ -203,6 +215,44 @@ void convertEvent(const SDL_Event& event)
     default:
         return;
     }
+}
+
+// The program's one icon, 32 x 32: a mirror ball showing sky above and
+// meadow below, with a highlight; transparent around the ball.
+SDL_Surface* makeProgramIcon()
+{
+    const int size = 32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return nullptr;
+    auto* pixels = static_cast<Uint8*>(icon->pixels);
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column) {
+            double x = (column + 0.5) / (size / 2.0) - 1, y = 1 - (row + 0.5) / (size / 2.0);
+            double r2 = x * x + y * y;
+            Uint8* pixel = pixels + row * icon->pitch + column * 4;
+            if (r2 > 1) {
+                pixel[0] = pixel[1] = pixel[2] = pixel[3] = 0;
+                continue;
+            }
+            double z = std::sqrt(1 - r2);
+            double reflectedY = 2 * y * z;  // up component of the reflected view ray
+            double red, green, blue;
+            if (reflectedY > 0)
+                red = 0.35 + 0.3 * (1 - reflectedY), green = 0.55 + 0.3 * (1 - reflectedY), blue = 0.95;
+            else
+                red = 0.25, green = 0.55 + 0.2 * reflectedY, blue = 0.2;
+            double highlight = std::exp(-((x + 0.35) * (x + 0.35) + (y - 0.4) * (y - 0.4)) * 18);
+            double rim = 0.75 + 0.25 * z;
+            auto channel = [&](double value) {
+                double v = value * rim + highlight;
+                return Uint8(v >= 1 ? 255 : v <= 0 ? 0 : v * 255);
+            };
+            pixel[0] = channel(red);
+            pixel[1] = channel(green);
+            pixel[2] = channel(blue);
+            pixel[3] = 255;
+        }
+    return icon;
 }
 
 intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam)
@@ -275,21 +325,17 @@ bool headless()
 int showMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
     bool yesNo = (flags & 0xF) == boxYesNo;
-    int defaultAnswer = yesNo ? ((flags & boxDefaultSecond) ? answerNo : answerYes) : answerOk;
+    int defaultAnswer = yesNo ? answerYes : answerOk;
     if (!started || offscreen) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
         std::fflush(stderr);
-        return defaultAnswer;
+        return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
     }
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (yesNo) {
         buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, answerYes, "Yes"};
         buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerNo, "No"};
-        if (flags & boxDefaultSecond) {
-            buttons[0].flags = 0;
-            buttons[1].flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        }
         count = 2;
     } else {
         buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
@@ -552,6 +598,13 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
         wanted.h = window->clientHeight;
         SDL_DisplayMode closest;
         if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(window->native, &closest);
+    }
+    if (window->windowClass.smallIcon != 0) {
+        SDL_Surface* icon = makeProgramIcon();
+        if (icon) {
+            SDL_SetWindowIcon(window->native, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     window->pixelFormatSet = true;
     return true;

@@ -115,7 +115,7 @@ int messageBox(WindowHandle owner, const char* text, const char* caption, unsign
         answers.pop_front();
         return answer;
     }
-    return (flags & boxDefaultSecond) ? answerNo : answerYes;
+    return (flags & boxUnattendedNo) ? answerNo : answerYes;
 }
 
 bool registerWindowClass(const WindowClass& windowClass)

@@ -19,7 +19,8 @@ struct RecordedMessageBox {
 // Every box shown since the last fakeReset, in order.
 const std::vector<RecordedMessageBox>& fakeMessageBoxes();
 // Answers given to the next Yes/No boxes, in order; when none is queued a box
-// gets its default button. OK boxes always answer answerOk.
+// gets the unattended answer: No with boxUnattendedNo, Yes otherwise. OK boxes
+// always answer answerOk.
 void fakeQueueAnswer(int answer);
 
 // Steps that can be made to fail.

@@ -2,10 +2,10 @@
 // the reader instead of ending the process.
 #include "textures/jpeg_image.h"
 
+#include "platform/file_access.h"
+
 #include "app/gl_window.h"
 #include "platform/platform.h"
-
-#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -124,25 +124,11 @@ Decode decodeJpeg(FILE* file, Decoded* out)
     return Decode::ok;
 }
 
-// Opens a regular file for binary reading; a directory or device counts as
-// unopenable.
-FILE* openRegularFile(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return nullptr;
-    struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
-}
-
 }  // namespace
 
 std::unique_ptr<JpegImage> loadJpegImage(const char* path)
 {
-    FILE* file = path ? openRegularFile(path) : nullptr;
+    FILE* file = path ? openRegularFile(path, "rb") : nullptr;
     if (!file) {
         messageBox(hWnd, "Unable to load JPG File!", "Error", boxOk);
         return nullptr;

@@ -76,7 +76,7 @@ TEST_F(MainLoop, StartupQuestionDecidesTheMode)
         resetShell();
         fakeQueueAnswer(c.answer);
         EXPECT_EQ(run(c.settings, nullptr, 2), 0);
-        expectBoxes({{c.text, c.caption, boxYesNo | boxIconQuestion | boxDefaultSecond}});
+        expectBoxes({{c.text, c.caption, boxYesNo | boxIconQuestion | boxUnattendedNo}});
         EXPECT_EQ(countCalls("changeDisplayMode(mode)"), c.fullscreenMode ? 1 : 0);
         EXPECT_EQ(fullscreen, c.fullscreenMode);
         expectNothingLeft();

@@ -161,6 +161,16 @@ TEST_F(ReadSettingsTest, AppliesFilesInLineOrder)
     }
 }
 
+TEST_F(ReadSettingsTest, DirectoryInPlaceOfTheFileCountsAsMissing)
+{
+    ScratchDirectory directory;
+    std::filesystem::create_directories("data/init.txt");
+    fullscreen = false;
+    EXPECT_TRUE(readSettings());
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_FALSE(fullscreen);
+}
+
 TEST_F(ReadSettingsTest, LongLineContinuesAsALineOfItsOwn)
 {
     ScratchDirectory directory;

@@ -119,10 +119,17 @@ TEST_F(DxfReading, FileStart)
 
 TEST_F(DxfReading, MissingFileSetsLoadErrorSilently)
 {
-    DxfMesh mesh("no-such-file.dxf");
-    EXPECT_TRUE(fakeMessageBoxes().empty());
-    EXPECT_EQ(loadError, 1);
-    EXPECT_EQ(totalFaces(mesh), 0);
+    // A directory where the file should be counts as a missing file.
+    std::filesystem::create_directories("folder.dxf");
+    for (const char* path : {"no-such-file.dxf", "folder.dxf"}) {
+        SCOPED_TRACE(path);
+        fakeReset();
+        loadError = 0;
+        DxfMesh mesh(path);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_EQ(loadError, 1);
+        EXPECT_EQ(totalFaces(mesh), 0);
+    }
 }
 
 TEST_F(DxfReading, LoadErrorIsNeverCleared)

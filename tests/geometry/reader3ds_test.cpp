@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 
@@ -140,13 +141,20 @@ TEST_F(Reading3ds, StartOfFile)
 
 TEST_F(Reading3ds, MissingFile)
 {
-    ModelData3ds model;
-    Reader3ds().read(model, "nowhere/teapot.3ds");
-    ASSERT_EQ(fakeMessageBoxes().size(), 1u);
-    EXPECT_EQ(fakeMessageBoxes()[0].text, "Unable to find the file: nowhere/teapot.3ds!");
-    EXPECT_EQ(fakeMessageBoxes()[0].caption, "Error");
-    EXPECT_EQ(fakeMessageBoxes()[0].flags, unsigned(boxOk));
-    EXPECT_EQ(model.objectCount, 0);
+    // A directory where the file should be counts as a missing file.
+    ScratchDirectory scratch;
+    std::filesystem::create_directories("folder/teapot.3ds");
+    for (const char* path : {"nowhere/teapot.3ds", "folder/teapot.3ds"}) {
+        SCOPED_TRACE(path);
+        fakeReset();
+        ModelData3ds model;
+        Reader3ds().read(model, path);
+        ASSERT_EQ(fakeMessageBoxes().size(), 1u);
+        EXPECT_EQ(fakeMessageBoxes()[0].text, std::string("Unable to find the file: ") + path + "!");
+        EXPECT_EQ(fakeMessageBoxes()[0].caption, "Error");
+        EXPECT_EQ(fakeMessageBoxes()[0].flags, unsigned(boxOk));
+        EXPECT_EQ(model.objectCount, 0);
+    }
 }
 
 TEST_F(Reading3ds, Version)

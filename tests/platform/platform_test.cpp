@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <vector>
 
 namespace {
@@ -229,7 +231,8 @@ TEST_F(Platform, CursorCounterCountsShowAndHide)
 }
 
 // Pushes one SDL key event and returns the messages it became.
-std::vector<Message> keyEvent(SDL_Keycode code, bool down, Uint16 modifiers = 0, bool repeat = false)
+std::vector<Message> keyEvent(SDL_Keycode code, bool down, Uint16 modifiers = 0, bool repeat = false,
+                              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
 {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -237,6 +240,7 @@ std::vector<Message> keyEvent(SDL_Keycode code, bool down, Uint16 modifiers = 0,
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.sym = code;
     event.key.keysym.mod = modifiers;
+    event.key.keysym.scancode = scancode;
     SDL_PushEvent(&event);
     std::vector<Message> messages;
     Message message;
@@ -278,6 +282,14 @@ TEST_F(Platform, KeyEventsBecomeVirtualKeyMessages)
     ASSERT_EQ(repeated.size(), 1u);
     EXPECT_EQ(repeated[0].message, unsigned(msgKeyDown));
     EXPECT_NE(repeated[0].lParam & (1 << 30), 0);
+    // The number row gives digits also where the layout prints punctuation on it.
+    for (auto [code, scancode, key] : {std::tuple{SDL_Keycode(SDLK_AMPERSAND), SDL_SCANCODE_1, 0x31u},
+                                       std::tuple{SDL_Keycode(SDLK_QUOTEDBL), SDL_SCANCODE_3, 0x33u},
+                                       std::tuple{SDL_Keycode(SDLK_UNKNOWN), SDL_SCANCODE_0, 0x30u}}) {
+        auto messages = keyEvent(code, true, 0, false, scancode);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].wParam, uintptr_t(key));
+    }
     // Keys the program has no code for make no message.
     EXPECT_TRUE(keyEvent(SDLK_CAPSLOCK, true).empty());
 }
