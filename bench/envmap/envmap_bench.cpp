@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "geometry/dxf_mesh.h"
+#include "offscreen_window.h"
 #include "platform/platform.h"
 #include "scene/gl_state.h"
 #include "test_environment.h"
@@ -23,35 +24,11 @@
 
 namespace {
 
-intptr_t benchWindowProc(WindowHandle w, unsigned message, uintptr_t wParam, intptr_t lParam)
-{
-    return defWindowProc(w, message, wParam, lParam);
-}
-
-// One 800 x 600 offscreen window with a current GL context for the whole run.
+// One 800 x 600 offscreen window with a current GL context for the whole run,
+// in the state the frame hands to the captures.
 bool openContext()
 {
-    if (!platformStart(true)) return false;
-    WindowClass windowClass{};
-    windowClass.size = sizeof(WindowClass);
-    windowClass.windowProc = benchWindowProc;
-    windowClass.instance = platformInstance();
-    windowClass.className = "LumivaneBench";
-    registerWindowClass(windowClass);
-    WindowHandle window = createWindow(0, "LumivaneBench", "bench", stylePopup, 0, 0, 800, 600,
-                                       nullptr, platformInstance());
-    if (!window) return false;
-    DeviceContext dc = getDeviceContext(window);
-    PixelFormatDescriptor descriptor{};
-    descriptor.size = sizeof(descriptor);
-    descriptor.version = 1;
-    descriptor.flags = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
-    descriptor.colorBits = 32;
-    descriptor.depthBits = 16;
-    int format = choosePixelFormat(dc, descriptor);
-    if (!format || !setPixelFormat(dc, format, descriptor)) return false;
-    GlContext context = createGlContext(dc);
-    if (!context || !makeGlContextCurrent(dc, context)) return false;
+    if (!openOffscreenWindow(800, 600)) return false;
     detectEdgeClamp();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);

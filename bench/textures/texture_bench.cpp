@@ -1,6 +1,7 @@
 // Loading the pictures a Scene loads at start: the seven sphere-map textures,
 // the six environment faces and the font (decode, row order, upload with
 // mipmaps). Runs headless on an offscreen GL context; reads the source tree's data/.
+#include "offscreen_window.h"
 #include "platform/platform.h"
 #include "textures/bitmap_font.h"
 #include "textures/jpeg_image.h"
@@ -20,38 +21,6 @@ const char* const mapNames[] = {"spheremap_front.jpg", "spheremap_left.jpg",  "s
                                 "spheremap_right.jpg", "spheremap_back.jpg",  "spheremap_top.jpg",
                                 "spheremap_down.jpg"};
 const char* const faceNames[] = {"back.jpg", "top.jpg", "down.jpg", "right.jpg", "left.jpg", "front.jpg"};
-
-intptr_t benchWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
-{
-    return defWindowProc(window, message, wParam, lParam);
-}
-
-// An 800 x 600 offscreen window with a current GL context, as the program makes one.
-bool openGlContext()
-{
-    if (!platformStart(true)) return false;
-    WindowClass windowClass{};
-    windowClass.size = sizeof(WindowClass);
-    windowClass.windowProc = benchWindowProc;
-    windowClass.instance = platformInstance();
-    windowClass.className = "LumivaneBench";
-    if (!registerWindowClass(windowClass)) return false;
-    WindowHandle window = createWindow(0, "LumivaneBench", "bench", stylePopup, 0, 0, 800, 600, nullptr,
-                                       platformInstance());
-    if (!window) return false;
-    DeviceContext deviceContext = getDeviceContext(window);
-    PixelFormatDescriptor descriptor{};
-    descriptor.size = sizeof(descriptor);
-    descriptor.version = 1;
-    descriptor.flags = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
-    descriptor.pixelType = pixelTypeRgba;
-    descriptor.colorBits = 32;
-    descriptor.depthBits = 16;
-    int format = choosePixelFormat(deviceContext, descriptor);
-    if (!format || !setPixelFormat(deviceContext, format, descriptor)) return false;
-    GlContext glContext = createGlContext(deviceContext);
-    return glContext && makeGlContextCurrent(deviceContext, glContext);
-}
 
 void loadAll(benchmark::State& state, const char* const* names, int count)
 {
@@ -119,7 +88,7 @@ BENCHMARK(decodeFace)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     if (access("data/front.jpg", R_OK) != 0 && chdir(LUMIVANE_SOURCE_DIR) != 0) return 1;
-    if (!openGlContext()) {
+    if (!openOffscreenWindow(800, 600)) {
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }
