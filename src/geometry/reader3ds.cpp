@@ -252,17 +252,26 @@ void Reader3ds::walkMaterial(Chunk3ds& parent)
     }
 }
 
+// A 16-bit count, then count records of recordSize bytes. The count is checked
+// against the chunk's data before anything is made; records that don't fit
+// mark the file damaged.
+bool Reader3ds::readCountedRecords(Chunk3ds& chunk, uint32_t recordSize, uint16_t& count,
+                                   std::vector<unsigned char>& bytes)
+{
+    if (!readU16(chunk, count)) return false;
+    if (uint32_t(count) * recordSize > chunk.size - chunk.consumed) {
+        damaged = true;
+        return false;
+    }
+    bytes.resize(size_t(count) * recordSize);
+    return readBytes(chunk, bytes.data(), uint32_t(bytes.size()));
+}
+
 void Reader3ds::loadPoints(Chunk3ds& chunk, Object3ds& object)
 {
     uint16_t count = 0;
-    if (!readU16(chunk, count)) return;
-    // The count is checked against the chunk's data before anything is made.
-    if (uint32_t(count) * 12 > chunk.size - chunk.consumed) {
-        damaged = true;
-        return;
-    }
-    std::vector<unsigned char> bytes(size_t(count) * 12);
-    if (!readBytes(chunk, bytes.data(), uint32_t(bytes.size()))) return;
+    std::vector<unsigned char> bytes;
+    if (!readCountedRecords(chunk, 12, count, bytes)) return;
     object.vertices.assign(count, Vec3(0, 0, 0));
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* b = &bytes[12 * i];
@@ -276,13 +285,8 @@ void Reader3ds::loadPoints(Chunk3ds& chunk, Object3ds& object)
 void Reader3ds::loadTriangles(Chunk3ds& chunk, Object3ds& object)
 {
     uint16_t count = 0;
-    if (!readU16(chunk, count)) return;
-    if (uint32_t(count) * 8 > chunk.size - chunk.consumed) {
-        damaged = true;
-        return;
-    }
-    std::vector<unsigned char> bytes(size_t(count) * 8);
-    if (!readBytes(chunk, bytes.data(), uint32_t(bytes.size()))) return;
+    std::vector<unsigned char> bytes;
+    if (!readCountedRecords(chunk, 8, count, bytes)) return;
     object.faces.assign(count, Face3ds());
     for (size_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k) object.faces[i].vertexIndex[k] = littleU16(&bytes[8 * i + 2 * k]);
@@ -310,13 +314,8 @@ void Reader3ds::loadMaterialGroup(Chunk3ds& chunk, Object3ds& object)
 void Reader3ds::loadMapping(Chunk3ds& chunk, Object3ds& object)
 {
     uint16_t count = 0;
-    if (!readU16(chunk, count)) return;
-    if (uint32_t(count) * 8 > chunk.size - chunk.consumed) {
-        damaged = true;
-        return;
-    }
-    std::vector<unsigned char> bytes(size_t(count) * 8);
-    if (!readBytes(chunk, bytes.data(), uint32_t(bytes.size()))) return;
+    std::vector<unsigned char> bytes;
+    if (!readCountedRecords(chunk, 8, count, bytes)) return;
     object.texCoords.assign(count, TexCoord3ds());
     for (size_t i = 0; i < count; ++i)
         object.texCoords[i] = TexCoord3ds{littleFloat(&bytes[8 * i]), littleFloat(&bytes[8 * i + 4])};

@@ -73,6 +73,8 @@ private:
     bool readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent);
     bool readBytes(Chunk3ds& chunk, void* destination, uint32_t count);
     bool readU16(Chunk3ds& chunk, uint16_t& value);
+    bool readCountedRecords(Chunk3ds& chunk, uint32_t recordSize, uint16_t& count,
+                            std::vector<unsigned char>& bytes);
     void skip(Chunk3ds& chunk);
     // Reads the rest of the chunk: its first bytes into text (cut to 254
     // characters and terminated), the others are discarded.
