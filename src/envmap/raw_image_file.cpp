@@ -1,5 +1,10 @@
-// Raw image files: row flipping, atomic replacement, screen-grab names.
+// Raw image files: row flipping, atomic replacement, saving a part of the
+// frame buffer, screen-grab names.
 #include "envmap/raw_image_file.h"
+
+#include "platform/platform.h"
+
+#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +15,33 @@ void flipRows(const unsigned char* bottomFirst, unsigned char* topFirst, int wid
     for (int k = 0; k < height; ++k)
         std::memcpy(topFirst + static_cast<size_t>(height - 1 - k) * rowBytes,
                     bottomFirst + static_cast<size_t>(k) * rowBytes, rowBytes);
+}
+
+FrameSaveResult saveFramebufferRegion(const std::string& name, int width, int height)
+{
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    unsigned char* asRead = allocatePixelBuffer(bytes);
+    unsigned char* forFile = allocatePixelBuffer(bytes);
+    if (!asRead || !forFile) {
+        releasePixelBuffer(asRead);
+        releasePixelBuffer(forFile);
+        return FrameSaveResult::noMemory;
+    }
+    // Rows packed tightly: a width like 1366 gives rows of exactly width x 3 bytes.
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, asRead);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    flipRows(asRead, forFile, width, height);
+    releasePixelBuffer(asRead);
+    RawWriteResult written = writeRawImageFile(name, forFile, bytes);
+    releasePixelBuffer(forFile);
+    switch (written) {
+    case RawWriteResult::written: return FrameSaveResult::saved;
+    case RawWriteResult::notCreated: return FrameSaveResult::notCreated;
+    default: return FrameSaveResult::notWritten;
+    }
 }
 
 RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* pixels, size_t bytes)

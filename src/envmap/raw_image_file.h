@@ -21,6 +21,15 @@ void flipRows(const unsigned char* bottomFirst, unsigned char* topFirst, int wid
 // half-written file under `name` nor destroys a file written before.
 RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* pixels, size_t bytes);
 
+enum class FrameSaveResult { saved, noMemory, notCreated, notWritten };
+
+// Reads the lower-left width x height pixels of the current read buffer (rows
+// packed tightly; the pack alignment is put back afterwards), turns them top
+// row first and writes them to `name` with writeRawImageFile. The two buffers
+// come from allocatePixelBuffer; when either can't be had, nothing is read or
+// written.
+FrameSaveResult saveFramebufferRegion(const std::string& name, int width, int height);
+
 // Number of screen-grab files.
 constexpr int screenFileCount = 99;
 // "screen00.raw" .. "screen98.raw" for n in 0..98.

@@ -83,47 +83,25 @@ void copyMapToTexture(unsigned int texture)
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, mapSize, mapSize, 0);
 }
 
-enum class SaveOutcome { saved, noMemory, notCreated, notWritten };
-
 // Reads the map back, turns it top row first and writes it to `fileName`.
-SaveOutcome saveMapFile(const char* fileName)
+FrameSaveResult saveMapFile(const char* fileName)
 {
-    unsigned char* asRead = allocatePixelBuffer(mapFileBytes);
-    unsigned char* forFile = allocatePixelBuffer(mapFileBytes);
-    if (!asRead || !forFile) {
-        releasePixelBuffer(asRead);
-        releasePixelBuffer(forFile);
-        return SaveOutcome::noMemory;
-    }
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, mapSize, mapSize, GL_RGB, GL_UNSIGNED_BYTE, asRead);
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    flipRows(asRead, forFile, mapSize, mapSize);
-    releasePixelBuffer(asRead);
-    RawWriteResult written = writeRawImageFile(fileName, forFile, mapFileBytes);
-    releasePixelBuffer(forFile);
-    switch (written) {
-    case RawWriteResult::written: return SaveOutcome::saved;
-    case RawWriteResult::notCreated: return SaveOutcome::notCreated;
-    default: return SaveOutcome::notWritten;
-    }
+    return saveFramebufferRegion(fileName, mapSize, mapSize);
 }
 
 // Records a failed save; returns true when the capture has to stop.
-bool noteSaveOutcome(CaptureResult& result, SaveOutcome outcome, const char* fileName)
+bool noteSaveOutcome(CaptureResult& result, FrameSaveResult outcome, const char* fileName)
 {
     const std::string name = fileName;
     switch (outcome) {
-    case SaveOutcome::saved: return false;
-    case SaveOutcome::noMemory:
+    case FrameSaveResult::saved: return false;
+    case FrameSaveResult::noMemory:
         appendProblem(result, "out of memory for the pixels of " + name + "; capture stopped", false);
         return true;
-    case SaveOutcome::notCreated:
+    case FrameSaveResult::notCreated:
         appendProblem(result, "can't create " + name + ".part for " + name, false);
         return false;
-    case SaveOutcome::notWritten:
+    case FrameSaveResult::notWritten:
         appendProblem(result, "can't write " + name + "; an earlier file is kept", true);
         return false;
     }
