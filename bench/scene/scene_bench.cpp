@@ -17,7 +17,7 @@ namespace {
 
 Scene* benchScene = nullptr;
 
-const char* const objectNames[9] = {"torus", "sphere", "teapot", "cross", "tetrahedron",
+const char* const objectNames[9] = {"torus",      "sphere",     "teapot",      "cross", "tetrahedron",
                                     "hexahedron", "octahedron", "icosahedron", "none"};
 const char* const modeNames[3] = {"object_linear", "eye_linear", "sphere_map"};
 

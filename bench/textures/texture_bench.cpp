@@ -17,8 +17,8 @@
 
 namespace {
 
-const char* const mapNames[] = {"spheremap_front.jpg", "spheremap_left.jpg",  "spheremap_front.jpg",
-                                "spheremap_right.jpg", "spheremap_back.jpg",  "spheremap_top.jpg",
+const char* const mapNames[] = {"spheremap_front.jpg", "spheremap_left.jpg", "spheremap_front.jpg",
+                                "spheremap_right.jpg", "spheremap_back.jpg", "spheremap_top.jpg",
                                 "spheremap_down.jpg"};
 const char* const faceNames[] = {"back.jpg", "top.jpg", "down.jpg", "right.jpg", "left.jpg", "front.jpg"};
 

@@ -28,9 +28,8 @@ int runBatchCapture(Scene& scene, bool sixMaps)
     glColor3f(1, 1, 1);
 
     const Vec3 origin{0, 0, 0};
-    CaptureResult result = sixMaps
-        ? tryCaptureSixSphereMaps(origin, scene.sixMapTextures, *scene.environmentMesh)
-        : tryCaptureSphereMap(origin, scene.sphereMapTexture, *scene.environmentMesh);
+    CaptureResult result = sixMaps ? tryCaptureSixSphereMaps(origin, scene.sixMapTextures, *scene.environmentMesh)
+                                   : tryCaptureSphereMap(origin, scene.sphereMapTexture, *scene.environmentMesh);
     if (!result.ok()) {
         std::fprintf(stderr, "lumivane: %s\n", result.problem.c_str());
         return 1;

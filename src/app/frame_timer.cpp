@@ -39,8 +39,10 @@ double FrameTimer::elapsed() const
 
 void FrameTimer::mark()
 {
-    if (usePerformanceCounter) queryPerformanceCounter(counterMark);
-    else millisecondMark = millisecondClock();
+    if (usePerformanceCounter)
+        queryPerformanceCounter(counterMark);
+    else
+        millisecondMark = millisecondClock();
 }
 
 float FrameRateAverager::update(float frameTime, float interval)

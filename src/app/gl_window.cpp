@@ -29,10 +29,7 @@ const char* const className = "OpenGL";
 const char* const windowTitle = "Lumivane";
 constexpr int programIconGroup = 103;
 
-void shellError(const char* text, unsigned icon)
-{
-    messageBox(nullptr, text, "ERROR", boxOk | icon);
-}
+void shellError(const char* text, unsigned icon) { messageBox(nullptr, text, "ERROR", boxOk | icon); }
 
 // Asks for the fullscreen mode. Returns true when the window is to be made
 // (fullscreen, or windowed after a refused mode the user agreed to), false
@@ -50,15 +47,24 @@ bool enterFullscreen(int width, int height, int bits)
 
     const char* reason = nullptr;
     switch (result) {
-    case displayChangeRestart: reason = "The computer must be restarted in order for the graphics mode to work."; break;
-    case displayChangeBadFlags: reason = "An invalid set of flags was passed in."; break;
-    case displayChangeBadMode: reason = "The graphics mode is not supported."; break;
-    case displayChangeFailed: reason = "The display driver failed the specified graphics mode."; break;
-    default: break;
+    case displayChangeRestart:
+        reason = "The computer must be restarted in order for the graphics mode to work.";
+        break;
+    case displayChangeBadFlags:
+        reason = "An invalid set of flags was passed in.";
+        break;
+    case displayChangeBadMode:
+        reason = "The graphics mode is not supported.";
+        break;
+    case displayChangeFailed:
+        reason = "The display driver failed the specified graphics mode.";
+        break;
+    default:
+        break;
     }
     if (reason) messageBox(nullptr, reason, "Chyba pri inicializacii grafickeho rezimu", boxOk | boxIconError);
-    int answer = messageBox(nullptr, "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?",
-                            "Chyba", boxYesNo | boxIconWarning);
+    int answer = messageBox(nullptr, "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?", "Chyba",
+                            boxYesNo | boxIconWarning);
     if (answer == answerYes) {
         fullscreen = false;
         return true;
@@ -123,8 +129,8 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
     }
     adjustWindowRect(windowRect, style, false, exStyle);
     hWnd = createWindow(exStyle, className, title, style | styleClipSiblings | styleClipChildren, 0, 0,
-                        side(windowRect.left, windowRect.right), side(windowRect.top, windowRect.bottom),
-                        nullptr, hInstance);
+                        side(windowRect.left, windowRect.right), side(windowRect.top, windowRect.bottom), nullptr,
+                        hInstance);
     if (!hWnd) return windowStepFailed("Chyba pri tvorbe okna.");
 
     PixelFormatDescriptor descriptor{};
@@ -285,8 +291,10 @@ int runProgram(Instance instance, const ProgramOptions& options)
             scene->frame();
             ++framesRun;
         }
-        if (keys[vkEscape] || (options.frameLimit > 0 && framesRun >= options.frameLimit)) done = true;
-        else swapBuffers(hDC);
+        if (keys[vkEscape] || (options.frameLimit > 0 && framesRun >= options.frameLimit))
+            done = true;
+        else
+            swapBuffers(hDC);
         if (keys[vkF1]) {
             keys[vkF1] = false;
             delete scene;
@@ -304,7 +312,4 @@ int runProgram(Instance instance, const ProgramOptions& options)
     return endedOnQuit ? int(message.wParam) : 0;
 }
 
-int WinMain(Instance instance, Instance, const char*, int)
-{
-    return runProgram(instance, ProgramOptions());
-}
+int WinMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }

@@ -16,11 +16,10 @@ struct KeyName {
     unsigned code;
 };
 const KeyName keyNames[] = {
-    {"F1", vkF1},        {"ESC", vkEscape},  {"SPACE", vkSpace},   {"BACKSPACE", vkBack},
-    {"UP", vkUp},        {"DOWN", vkDown},   {"LEFT", vkLeft},     {"RIGHT", vkRight},
-    {"HOME", vkHome},    {"END", vkEnd},     {"INSERT", vkInsert}, {"DELETE", vkDelete},
-    {"PAGEUP", vkPrior}, {"PAGEDOWN", vkNext}, {"SHIFT", vkShift}, {"CTRL", vkControl},
-    {"LMB", vkLButton},  {"RMB", vkRButton},
+    {"F1", vkF1},         {"ESC", vkEscape},    {"SPACE", vkSpace},  {"BACKSPACE", vkBack}, {"UP", vkUp},
+    {"DOWN", vkDown},     {"LEFT", vkLeft},     {"RIGHT", vkRight},  {"HOME", vkHome},      {"END", vkEnd},
+    {"INSERT", vkInsert}, {"DELETE", vkDelete}, {"PAGEUP", vkPrior}, {"PAGEDOWN", vkNext},  {"SHIFT", vkShift},
+    {"CTRL", vkControl},  {"LMB", vkLButton},   {"RMB", vkRButton},
 };
 
 std::string upper(const std::string& text)
@@ -68,8 +67,7 @@ bool parseItem(const std::string& item, KeyScriptItem& result, std::string& erro
     if (action.compare(0, 6, "MOUSE+") == 0) {
         std::string offsets = action.substr(6);
         size_t comma = offsets.find(',');
-        if (comma == std::string::npos ||
-            !parseInteger(offsets.substr(0, comma), -maxOffset, maxOffset, result.dx) ||
+        if (comma == std::string::npos || !parseInteger(offsets.substr(0, comma), -maxOffset, maxOffset, result.dx) ||
             !parseInteger(offsets.substr(comma + 1), -maxOffset, maxOffset, result.dy))
             return fail("expected MOUSE+DX,DY with whole numbers of pixels");
         result.mouseMove = true;
@@ -81,9 +79,12 @@ bool parseItem(const std::string& item, KeyScriptItem& result, std::string& erro
     if (plus != std::string::npos) {
         std::string modifier = action.substr(0, plus);
         keyName = action.substr(plus + 1);
-        if (modifier == "SHIFT") result.modifier = vkShift;
-        else if (modifier == "CTRL") result.modifier = vkControl;
-        else return fail("the modifier is SHIFT or CTRL");
+        if (modifier == "SHIFT")
+            result.modifier = vkShift;
+        else if (modifier == "CTRL")
+            result.modifier = vkControl;
+        else
+            return fail("the modifier is SHIFT or CTRL");
     }
     result.key = keyScriptCode(keyName);
     if (result.key == 0) return fail("unknown key \"" + keyName + "\"");
@@ -101,9 +102,12 @@ constexpr intptr_t keyUpBits = intptr_t(0xC0000001u);
 
 void postKey(WindowHandle window, unsigned key, bool down, int x, int y)
 {
-    if (key == vkLButton) postMessage(window, down ? msgLButtonDown : msgLButtonUp, 0, pointAt(x, y));
-    else if (key == vkRButton) postMessage(window, down ? msgRButtonDown : msgRButtonUp, 0, pointAt(x, y));
-    else postMessage(window, down ? msgKeyDown : msgKeyUp, key, down ? keyDownBits : keyUpBits);
+    if (key == vkLButton)
+        postMessage(window, down ? msgLButtonDown : msgLButtonUp, 0, pointAt(x, y));
+    else if (key == vkRButton)
+        postMessage(window, down ? msgRButtonDown : msgRButtonUp, 0, pointAt(x, y));
+    else
+        postMessage(window, down ? msgKeyDown : msgKeyUp, key, down ? keyDownBits : keyUpBits);
 }
 
 }  // namespace

@@ -89,15 +89,17 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             options.checkGl = true;
         } else if (option == "--frames") {
             if (!parseFrameCount(value.c_str(), options.frameLimit)) {
-                error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) +
-                        ", not \"" + value + "\"";
+                error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) + ", not \"" +
+                        value + "\"";
                 return false;
             }
         } else if (option == "--keys") {
             if (!options.keyScript.parse(value, error)) return false;
         } else if (option == "--capture") {
-            if (value == "single") options.capture = CaptureMode::single;
-            else if (value == "six") options.capture = CaptureMode::six;
+            if (value == "single")
+                options.capture = CaptureMode::single;
+            else if (value == "six")
+                options.capture = CaptureMode::six;
             else {
                 error = "--capture takes single or six, not \"" + value + "\"";
                 return false;

@@ -11,10 +11,10 @@ enum class CaptureMode { none, single, six };
 struct ProgramOptions {
     bool help = false;
     bool version = false;
-    bool headless = false;       // offscreen driver and software GL, nothing on screen
-    long long frameLimit = 0;    // end after this many frames, as ESC would; 0: no limit
-    KeyScript keyScript;         // scripted input, delivered through the message queue
-    bool checkGl = false;        // check GL errors after each frame step
+    bool headless = false;                    // offscreen driver and software GL, nothing on screen
+    long long frameLimit = 0;                 // end after this many frames, as ESC would; 0: no limit
+    KeyScript keyScript;                      // scripted input, delivered through the message queue
+    bool checkGl = false;                     // check GL errors after each frame step
     CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
 };
 

@@ -34,15 +34,29 @@ void applySetting(const char* rawKey, const char* value, bool& ask)
         colorBits = settingNumber(value);
     } else if (std::strcmp(key, "fullscreen") == 0) {
         switch (value[0]) {
-        case 'A': case 'a': case 'Y': case 'y': fullscreen = true; break;
-        case 'N': case 'n': fullscreen = false; break;
-        case 'M': case 'm': ask = true; break;
-        default: break;
+        case 'A':
+        case 'a':
+        case 'Y':
+        case 'y':
+            fullscreen = true;
+            break;
+        case 'N':
+        case 'n':
+            fullscreen = false;
+            break;
+        case 'M':
+        case 'm':
+            ask = true;
+            break;
+        default:
+            break;
         }
     } else if (std::strcmp(key, "language") == 0) {
         int language = settingNumber(value);
-        if (language == 0) englishText = true;
-        else if (language == 1) englishText = false;
+        if (language == 0)
+            englishText = true;
+        else if (language == 1)
+            englishText = false;
     }
 }
 
@@ -87,8 +101,10 @@ bool readSettingLine(char* line, std::FILE* file, char* key, char* value, int li
             inValue = true;
             continue;
         }
-        if (inValue) value[valueLength++] = c;
-        else key[keyLength++] = c;
+        if (inValue)
+            value[valueLength++] = c;
+        else
+            key[keyLength++] = c;
     }
     key[keyLength] = '\0';
     value[valueLength] = '\0';

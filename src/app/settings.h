@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-extern int screenWidth;    // configured client width; "width" in data/init.txt, 800 by default
-extern int screenHeight;   // configured client height; "height", 600 by default
-extern int colorBits;      // colour depth for pixel format and display mode; "colorbit", 16
-extern bool englishText;   // English texts when true; "language", toggled by Ctrl with L
+extern int screenWidth;   // configured client width; "width" in data/init.txt, 800 by default
+extern int screenHeight;  // configured client height; "height", 600 by default
+extern int colorBits;     // colour depth for pixel format and display mode; "colorbit", 16
+extern bool englishText;  // English texts when true; "language", toggled by Ctrl with L
 
 // Size of the line, key and value buffers of readSettingLine.
 constexpr int settingLineSize = 100;

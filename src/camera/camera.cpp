@@ -43,8 +43,8 @@ void Camera::reset()
 void Camera::look()
 {
     glLoadIdentity();
-    gluLookAt(position.x, position.y, position.z, position.x + view.x, position.y + view.y,
-              position.z + view.z, up.x, up.y, up.z);
+    gluLookAt(position.x, position.y, position.z, position.x + view.x, position.y + view.y, position.z + view.z, up.x,
+              up.y, up.z);
 }
 
 void Camera::move(float alongRight, float alongUp, float alongView)

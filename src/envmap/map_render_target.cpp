@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr GLenum glFramebuffer = 0x8D40;         // also ..._EXT
+constexpr GLenum glFramebuffer = 0x8D40;  // also ..._EXT
 constexpr GLenum glRenderbuffer = 0x8D41;
 constexpr GLenum glColorAttachment0 = 0x8CE0;
 constexpr GLenum glDepthAttachment = 0x8D00;
@@ -97,8 +97,7 @@ bool framebufferFunctions(FramebufferFunctions& f)
 MapRenderTarget::MapRenderTarget(int width, int height)
 {
     int drawableWidth = 0, drawableHeight = 0;
-    if (currentDrawableSize(drawableWidth, drawableHeight) && drawableWidth >= width &&
-        drawableHeight >= height)
+    if (currentDrawableSize(drawableWidth, drawableHeight) && drawableWidth >= width && drawableHeight >= height)
         return;
     if (createFramebuffer(width, height)) return;
     char text[200];

@@ -38,9 +38,12 @@ FrameSaveResult saveFramebufferRegion(const std::string& name, int width, int he
     RawWriteResult written = writeRawImageFile(name, forFile, bytes);
     releasePixelBuffer(forFile);
     switch (written) {
-    case RawWriteResult::written: return FrameSaveResult::saved;
-    case RawWriteResult::notCreated: return FrameSaveResult::notCreated;
-    default: return FrameSaveResult::notWritten;
+    case RawWriteResult::written:
+        return FrameSaveResult::saved;
+    case RawWriteResult::notCreated:
+        return FrameSaveResult::notCreated;
+    default:
+        return FrameSaveResult::notWritten;
     }
 }
 

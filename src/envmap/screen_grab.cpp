@@ -8,9 +8,7 @@
 void grabScreen()
 {
     // A configured size the window system could never give is not read at all.
-    if (screenWidth < 1 || screenHeight < 1 || screenWidth > maxWindowSide ||
-        screenHeight > maxWindowSide)
-        return;
+    if (screenWidth < 1 || screenHeight < 1 || screenWidth > maxWindowSide || screenHeight > maxWindowSide) return;
     // The grab is silent: a failure leaves nothing behind and the frame goes on.
     saveFramebufferRegion(nextScreenFileName(), screenWidth, screenHeight);
 }

@@ -84,17 +84,15 @@ void copyMapToTexture(unsigned int texture)
 }
 
 // Reads the map back, turns it top row first and writes it to `fileName`.
-FrameSaveResult saveMapFile(const char* fileName)
-{
-    return saveFramebufferRegion(fileName, mapSize, mapSize);
-}
+FrameSaveResult saveMapFile(const char* fileName) { return saveFramebufferRegion(fileName, mapSize, mapSize); }
 
 // Records a failed save; returns true when the capture has to stop.
 bool noteSaveOutcome(CaptureResult& result, FrameSaveResult outcome, const char* fileName)
 {
     const std::string name = fileName;
     switch (outcome) {
-    case FrameSaveResult::saved: return false;
+    case FrameSaveResult::saved:
+        return false;
     case FrameSaveResult::noMemory:
         appendProblem(result, "out of memory for the pixels of " + name + "; capture stopped", false);
         return true;
@@ -115,8 +113,7 @@ void showCaptureProblems(const CaptureResult& result)
 
 }  // namespace
 
-void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment,
-                     MapOrientation orientation)
+void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation)
 {
     if (width < 2 || height < 2) return;
     const int index = static_cast<int>(orientation);
@@ -159,8 +156,7 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
     return result;
 }
 
-CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6],
-                                      const DxfMesh& environment)
+CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment)
 {
     CaptureResult result;
     {
@@ -173,8 +169,7 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 renderSphereMap(mapSize, mapSize, eye, environment, static_cast<MapOrientation>(i));
                 copyMapToTexture(textures[i]);
-                if (noteSaveOutcome(result, saveMapFile(sixMapFileNames[i]), sixMapFileNames[i]))
-                    break;
+                if (noteSaveOutcome(result, saveMapFile(sixMapFileNames[i]), sixMapFileNames[i])) break;
                 // Shows the finished map in the window's lower-left corner.
                 if (hDC) swapBuffers(hDC);
             }

@@ -17,16 +17,15 @@ constexpr int mapSize = 256;
 constexpr int mapFileBytes = mapSize * mapSize * 3;
 
 // File written by the single capture, and by the six-map capture per orientation.
-extern const char* const sphereMapFileName;        // "spheremap.raw"
-extern const char* const sixMapFileNames[6];        // "spheremap_left.raw" .. "spheremap_down.raw"
+extern const char* const sphereMapFileName;   // "spheremap.raw"
+extern const char* const sixMapFileNames[6];  // "spheremap_left.raw" .. "spheremap_down.raw"
 
 // Draws the map into the lower-left width x height pixels of the current draw
 // buffer, one 1 x 1 viewport per texel inside the unit disc. Expects the
 // capture projection loaded and the model-view matrix selected; leaves the
 // viewport and model-view matrix at the last texel's. Width and height below
 // 2 draw nothing.
-void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment,
-                     MapOrientation orientation);
+void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation);
 
 // The outcome of a capture: empty problem when every texture and file got its map.
 struct CaptureResult {
@@ -43,8 +42,7 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
 // The six maps in orientation order into `textures` and their files, with a
 // buffer swap on hDC (when there is one) after each map. Leaves GL as
 // tryCaptureSphereMap does.
-CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6],
-                                      const DxfMesh& environment);
+CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment);
 
 // The frame's captures (keys U and I): as the try variants; out of memory and
 // files that can't be created pass silently, other failures are shown in a

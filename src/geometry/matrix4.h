@@ -10,8 +10,8 @@ struct Matrix4 {
     // The identity.
     Matrix4();
     // Sixteen values in storage order (column by column).
-    Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7,
-            float m8, float m9, float m10, float m11, float m12, float m13, float m14, float m15);
+    Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8, float m9,
+            float m10, float m11, float m12, float m13, float m14, float m15);
     Matrix4(const Matrix4&) = default;
     Matrix4& operator=(const Matrix4&) = default;
 

@@ -73,10 +73,10 @@ namespace {
 // two bands, the vertex normals of two rings and the s-coordinates.
 struct TorusWindow {
     int C, N;
-    Vec3* ring[3] = {};      // positions of rings b, b + 1, b + 2
-    Vec3* band[2] = {};      // face normals of bands b, b + 1
-    Vec3* normals[2] = {};   // vertex normals of rings b, b + 1
-    float* s = nullptr;      // s of columns 0..N-1 (column N has s = 0)
+    Vec3* ring[3] = {};     // positions of rings b, b + 1, b + 2
+    Vec3* band[2] = {};     // face normals of bands b, b + 1
+    Vec3* normals[2] = {};  // vertex normals of rings b, b + 1
+    float* s = nullptr;     // s of columns 0..N-1 (column N has s = 0)
 
     TorusWindow(int C, int N) : C(C), N(N) {}
     ~TorusWindow()

@@ -28,12 +28,12 @@ struct Object3ds {
     int vertexCount = 0;
     int faceCount = 0;
     int texCoordCount = 0;
-    int materialIndex = 0;   // into materials, or -1 when the material group names no known material
-    bool textured = false;   // a material group named a material with a texture file
+    int materialIndex = 0;  // into materials, or -1 when the material group names no known material
+    bool textured = false;  // a material group named a material with a texture file
     char name[255] = {};
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;          // unit length, one per vertex, filled after reading
-    std::vector<TexCoord3ds> texCoords; // indexed by vertex index
+    std::vector<Vec3> normals;           // unit length, one per vertex, filled after reading
+    std::vector<TexCoord3ds> texCoords;  // indexed by vertex index
     std::vector<Face3ds> faces;
 };
 
@@ -73,8 +73,7 @@ private:
     bool readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent);
     bool readBytes(Chunk3ds& chunk, void* destination, uint32_t count);
     bool readU16(Chunk3ds& chunk, uint16_t& value);
-    bool readCountedRecords(Chunk3ds& chunk, uint32_t recordSize, uint16_t& count,
-                            std::vector<unsigned char>& bytes);
+    bool readCountedRecords(Chunk3ds& chunk, uint32_t recordSize, uint16_t& count, std::vector<unsigned char>& bytes);
     void skip(Chunk3ds& chunk);
     // Reads the rest of the chunk: its first bytes into text (cut to 254
     // characters and terminated), the others are discarded.

@@ -21,8 +21,7 @@ void reportFailure(const char* path, const std::string& reason)
 
 int32_t readLittle32(const unsigned char* bytes)
 {
-    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                   uint32_t(bytes[3]) << 24);
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
 int readLittle16(const unsigned char* bytes) { return bytes[0] | bytes[1] << 8; }
@@ -59,15 +58,14 @@ std::string checkHeader(const char* path)
     }
     if (height < 0) height = -height;
     if (width < 1 || height < 1 || width > maxBmpSide || height > maxBmpSide)
-        return "the header claims a picture of " + std::to_string(width) + " x " +
-               std::to_string(height) + " pixels";
+        return "the header claims a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
     // Uncompressed and bit-field rows are stored whole, padded to 4 bytes.
     const bool storedWhole = compression == 0 || compression == 3;
     if (storedWhole && bitsPerPixel >= 1 && bitsPerPixel <= 32 && fileSize >= 0) {
         long long rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
         if (pixelOffset + rowBytes * height > fileSize)
-            return "the file is too short for its " + std::to_string(width) + " x " +
-                   std::to_string(height) + " picture";
+            return "the file is too short for its " + std::to_string(width) + " x " + std::to_string(height) +
+                   " picture";
     }
     return {};
 }

@@ -63,8 +63,7 @@ int messageBox(WindowHandle owner, const char* text, const char* caption, unsign
 
 enum : unsigned { classVRedraw = 0x1, classHRedraw = 0x2, classOwnDc = 0x20 };
 
-using WindowProc = intptr_t (*)(WindowHandle window, unsigned message, uintptr_t wParam,
-                                intptr_t lParam);
+using WindowProc = intptr_t (*)(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
 struct WindowClass {
     unsigned size;  // sizeof(WindowClass)
@@ -73,9 +72,9 @@ struct WindowClass {
     int classExtra;
     int windowExtra;
     Instance instance;
-    int largeIcon;  // icon resource id, 0 for none
-    int cursor;     // 0: no class cursor
-    int background; // 0: no background brush
+    int largeIcon;   // icon resource id, 0 for none
+    int cursor;      // 0: no class cursor
+    int background;  // 0: no background brush
     const char* menuName;
     const char* className;
     int smallIcon;  // icon resource id, 0 for none
@@ -153,9 +152,8 @@ bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
 // until then the window exists only as a record. Fails (null) for an
 // unregistered class, a width or height below 1 or above maxWindowSide, or a
 // parent that is not null.
-WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title,
-                          uint32_t style, int x, int y, int width, int height,
-                          WindowHandle parent, Instance instance);
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                          int width, int height, WindowHandle parent, Instance instance);
 constexpr int maxWindowSide = 16384;
 
 // Shows the window; sends msgSize (client size) and msgActivate to the window
@@ -205,8 +203,7 @@ bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext);
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
 // Sets the format and creates the native window with its GL drawable (hidden
 // until showWindow). False when it is set already or the window can't be made.
-bool setPixelFormat(DeviceContext deviceContext, int format,
-                    const PixelFormatDescriptor& descriptor);
+bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor);
 GlContext createGlContext(DeviceContext deviceContext);
 // Makes the context current on the device context's drawable; with two nulls,
 // releases the current context.
@@ -268,10 +265,26 @@ intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 
 // Virtual-key codes used by the program
 enum : unsigned {
-    vkLButton = 0x01, vkRButton = 0x02, vkBack = 0x08, vkShift = 0x10, vkControl = 0x11,
-    vkMenu = 0x12, vkEscape = 0x1B, vkSpace = 0x20, vkPrior = 0x21, vkNext = 0x22,
-    vkEnd = 0x23, vkHome = 0x24, vkLeft = 0x25, vkUp = 0x26, vkRight = 0x27, vkDown = 0x28,
-    vkInsert = 0x2D, vkDelete = 0x2E, vkF1 = 0x70, vkF10 = 0x79,
+    vkLButton = 0x01,
+    vkRButton = 0x02,
+    vkBack = 0x08,
+    vkShift = 0x10,
+    vkControl = 0x11,
+    vkMenu = 0x12,
+    vkEscape = 0x1B,
+    vkSpace = 0x20,
+    vkPrior = 0x21,
+    vkNext = 0x22,
+    vkEnd = 0x23,
+    vkHome = 0x24,
+    vkLeft = 0x25,
+    vkUp = 0x26,
+    vkRight = 0x27,
+    vkDown = 0x28,
+    vkInsert = 0x2D,
+    vkDelete = 0x2E,
+    vkF1 = 0x70,
+    vkF10 = 0x79,
 };
 
 // ---------------------------------------------------------------------------

@@ -70,10 +70,7 @@ PlatformWindow* findNative(Uint32 windowId)
     return nullptr;
 }
 
-PlatformWindow* anyWindow()
-{
-    return windows.empty() ? nullptr : windows.back();
-}
+PlatformWindow* anyWindow() { return windows.empty() ? nullptr : windows.back(); }
 
 // Sizes from the settings file may be absurd: held at the ends of the range.
 int32_t saturatedAdd(int32_t value, int64_t delta)
@@ -84,10 +81,7 @@ int32_t saturatedAdd(int32_t value, int64_t delta)
     return int32_t(sum);
 }
 
-bool colorBitsSupported(unsigned bits)
-{
-    return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
-}
+bool colorBitsSupported(unsigned bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }
 
 unsigned virtualKey(const SDL_Keysym& key)
 {
@@ -101,25 +95,47 @@ unsigned virtualKey(const SDL_Keysym& key)
     if (scan == SDL_SCANCODE_0) return 0x30;
     if (code >= SDLK_F1 && code <= SDLK_F12) return vkF1 + unsigned(code - SDLK_F1);
     switch (code) {
-    case SDLK_BACKSPACE: return vkBack;
-    case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: return 0x0D;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return vkShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return vkControl;
-    case SDLK_LALT: case SDLK_RALT: return vkMenu;
-    case SDLK_ESCAPE: return vkEscape;
-    case SDLK_SPACE: return vkSpace;
-    case SDLK_PAGEUP: return vkPrior;
-    case SDLK_PAGEDOWN: return vkNext;
-    case SDLK_END: return vkEnd;
-    case SDLK_HOME: return vkHome;
-    case SDLK_LEFT: return vkLeft;
-    case SDLK_UP: return vkUp;
-    case SDLK_RIGHT: return vkRight;
-    case SDLK_DOWN: return vkDown;
-    case SDLK_INSERT: return vkInsert;
-    case SDLK_DELETE: return vkDelete;
-    default: return 0;
+    case SDLK_BACKSPACE:
+        return vkBack;
+    case SDLK_TAB:
+        return 0x09;
+    case SDLK_RETURN:
+        return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return vkShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return vkControl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return vkMenu;
+    case SDLK_ESCAPE:
+        return vkEscape;
+    case SDLK_SPACE:
+        return vkSpace;
+    case SDLK_PAGEUP:
+        return vkPrior;
+    case SDLK_PAGEDOWN:
+        return vkNext;
+    case SDLK_END:
+        return vkEnd;
+    case SDLK_HOME:
+        return vkHome;
+    case SDLK_LEFT:
+        return vkLeft;
+    case SDLK_UP:
+        return vkUp;
+    case SDLK_RIGHT:
+        return vkRight;
+    case SDLK_DOWN:
+        return vkDown;
+    case SDLK_INSERT:
+        return vkInsert;
+    case SDLK_DELETE:
+        return vkDelete;
+    default:
+        return 0;
     }
 }
 
@@ -146,8 +162,7 @@ void convertEvent(const SDL_Event& event)
         bool down = event.type == SDL_KEYDOWN;
         // Keys pressed with Alt, Alt itself and F10 are system keys.
         bool system = (event.key.keysym.mod & KMOD_ALT) || key == vkMenu || key == vkF10;
-        unsigned message = system ? (down ? msgSysKeyDown : msgSysKeyUp)
-                                  : (down ? msgKeyDown : msgKeyUp);
+        unsigned message = system ? (down ? msgSysKeyDown : msgSysKeyUp) : (down ? msgKeyDown : msgKeyUp);
         intptr_t lParam = event.key.repeat ? (1 << 30) : 0;
         if (!down) lParam |= intptr_t(3u << 30);
         queueMessage(window, message, key, lParam);
@@ -155,8 +170,7 @@ void convertEvent(const SDL_Event& event)
     }
     case SDL_MOUSEMOTION: {
         PlatformWindow* window = findNative(event.motion.windowID);
-        queueMessage(window ? window : anyWindow(), msgMouseMove, 0,
-                     packPoint(event.motion.x, event.motion.y));
+        queueMessage(window ? window : anyWindow(), msgMouseMove, 0, packPoint(event.motion.x, event.motion.y));
         return;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -170,8 +184,7 @@ void convertEvent(const SDL_Event& event)
             message = down ? msgRButtonDown : msgRButtonUp;
         else
             return;
-        queueMessage(window ? window : anyWindow(), message, 0,
-                     packPoint(event.button.x, event.button.y));
+        queueMessage(window ? window : anyWindow(), message, 0, packPoint(event.button.x, event.button.y));
         return;
     }
     case SDL_QUIT: {
@@ -294,7 +307,8 @@ bool start(bool wantHeadless)
                 }
             }
         }
-        if (!desktop) std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", reason.c_str());
+        if (!desktop)
+            std::fprintf(stderr, "lumivane: no display can be reached (%s); running headless\n", reason.c_str());
     }
     if (!desktop) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -317,10 +331,7 @@ void stop()
     started = false;
 }
 
-bool headless()
-{
-    return offscreen;
-}
+bool headless() { return offscreen; }
 
 int showMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
@@ -338,17 +349,24 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
         buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerNo, "No"};
         count = 2;
     } else {
-        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                      answerOk, "OK"};
+        buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, answerOk,
+                      "OK"};
         count = 1;
     }
     Uint32 kind = 0;
     switch (flags & 0xF0) {
-    case boxIconError: kind = SDL_MESSAGEBOX_ERROR; break;
-    case boxIconWarning: kind = SDL_MESSAGEBOX_WARNING; break;
+    case boxIconError:
+        kind = SDL_MESSAGEBOX_ERROR;
+        break;
+    case boxIconWarning:
+        kind = SDL_MESSAGEBOX_WARNING;
+        break;
     case boxIconInformation:
-    case boxIconQuestion: kind = SDL_MESSAGEBOX_INFORMATION; break;
-    default: break;
+    case boxIconQuestion:
+        kind = SDL_MESSAGEBOX_INFORMATION;
+        break;
+    default:
+        break;
     }
     PlatformWindow* window = findWindow(owner);
     SDL_MessageBoxData data{};
@@ -368,8 +386,8 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
 
 bool registerWindowClass(const WindowClass& windowClass)
 {
-    if (windowClass.size != sizeof(WindowClass) || !windowClass.className ||
-        !*windowClass.className || !windowClass.windowProc)
+    if (windowClass.size != sizeof(WindowClass) || !windowClass.className || !*windowClass.className ||
+        !windowClass.windowProc)
         return false;
     if (classes.count(windowClass.className)) return false;
     classes[windowClass.className] = windowClass;
@@ -401,8 +419,7 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
     if (mode->size != displayModeRecordSize) return displayChangeBadParam;
     unsigned wanted = modeBitsPerPixel | modePixelWidth | modePixelHeight;
     if ((mode->fields & ~wanted) != 0) return displayChangeBadParam;
-    if ((mode->fields & modeBitsPerPixel) && !colorBitsSupported(mode->bitsPerPixel))
-        return displayChangeBadMode;
+    if ((mode->fields & modeBitsPerPixel) && !colorBitsSupported(mode->bitsPerPixel)) return displayChangeBadMode;
     int width = (mode->fields & modePixelWidth) ? int(mode->pixelWidth) : 0;
     int height = (mode->fields & modePixelHeight) ? int(mode->pixelHeight) : 0;
     if (width < 0 || height < 0 || width > maxWindowSide || height > maxWindowSide ||
@@ -435,9 +452,8 @@ bool adjustWindowRect(Rect& rect, uint32_t style, bool, uint32_t)
     return true;
 }
 
-WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title,
-                          uint32_t style, int x, int y, int width, int height,
-                          WindowHandle parent, Instance)
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                          int width, int height, WindowHandle parent, Instance)
 {
     if (!className || parent) return nullptr;
     auto found = classes.find(className);
@@ -447,8 +463,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
         clientWidth = saturatedAdd(width, -2 * frameSide);
         clientHeight = saturatedAdd(height, -(frameTop + frameSide));
     }
-    if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide ||
-        clientHeight > maxWindowSide)
+    if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide || clientHeight > maxWindowSide)
         return nullptr;
     auto* window = new PlatformWindow;
     window->windowClass = found->second;
@@ -514,8 +529,7 @@ bool destroyWindow(WindowHandle handle)
             break;
         }
     // Messages for a destroyed window are dropped.
-    for (auto it = queue.begin(); it != queue.end();)
-        it = it->window == window ? queue.erase(it) : it + 1;
+    for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
     if (focusWindow == window) focusWindow = nullptr;
     delete window;
     return true;
@@ -542,8 +556,7 @@ DeviceContext getDeviceContext(WindowHandle handle)
 bool releaseDeviceContext(WindowHandle handle, DeviceContext deviceContext)
 {
     PlatformWindow* window = findWindow(handle);
-    if (!window || deviceContext != &window->deviceContext || !window->deviceContextTaken)
-        return false;
+    if (!window || deviceContext != &window->deviceContext || !window->deviceContextTaken) return false;
     window->deviceContextTaken = false;
     return true;
 }
@@ -581,15 +594,15 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
     bool fullscreenWindow = (window->style & stylePopup) && fullscreenModePending;
     if (fullscreenWindow && !offscreen) flags |= SDL_WINDOW_FULLSCREEN;
     if (!(window->style & stylePopup)) flags |= SDL_WINDOW_RESIZABLE;
-    window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y,
-                                      window->clientWidth, window->clientHeight, flags);
+    window->native =
+        SDL_CreateWindow(window->title.c_str(), window->x, window->y, window->clientWidth, window->clientHeight, flags);
     if (!window->native) {
         // A smaller depth buffer or colour depth may still be offered.
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 1);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 1);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 1);
-        window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y,
-                                          window->clientWidth, window->clientHeight, flags);
+        window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y, window->clientWidth,
+                                          window->clientHeight, flags);
     }
     if (!window->native) return false;
     if (fullscreenWindow && !offscreen) {

@@ -19,9 +19,8 @@ bool registerWindowClass(const WindowClass& windowClass);
 bool unregisterWindowClass(const char* className, Instance instance);
 int changeDisplayMode(const DisplayMode* mode, unsigned flags);
 bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
-WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title,
-                          uint32_t style, int x, int y, int width, int height,
-                          WindowHandle parent, Instance instance);
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                          int width, int height, WindowHandle parent, Instance instance);
 bool showWindow(WindowHandle window, int command);
 bool setForegroundWindow(WindowHandle window);
 WindowHandle setFocus(WindowHandle window);
@@ -30,8 +29,7 @@ bool getClientRect(WindowHandle window, Rect& rect);
 DeviceContext getDeviceContext(WindowHandle window);
 bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext);
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
-bool setPixelFormat(DeviceContext deviceContext, int format,
-                    const PixelFormatDescriptor& descriptor);
+bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor);
 GlContext createGlContext(DeviceContext deviceContext);
 bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext);
 bool deleteGlContext(GlContext glContext);

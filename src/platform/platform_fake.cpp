@@ -42,10 +42,7 @@ bool fails(FakeStep step)
     return false;
 }
 
-void log(const std::string& call)
-{
-    calls.push_back(call);
-}
+void log(const std::string& call) { calls.push_back(call); }
 
 }  // namespace
 
@@ -140,8 +137,8 @@ bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle)
 {
     return core::adjustWindowRect(rect, style, menu, exStyle);
 }
-WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
-                          int x, int y, int width, int height, WindowHandle parent, Instance instance)
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                          int width, int height, WindowHandle parent, Instance instance)
 {
     log("createWindow");
     if (fails(FakeStep::createWindow)) return nullptr;

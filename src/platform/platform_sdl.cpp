@@ -30,8 +30,8 @@ bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle)
 {
     return core::adjustWindowRect(rect, style, menu, exStyle);
 }
-WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style,
-                          int x, int y, int width, int height, WindowHandle parent, Instance instance)
+WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
+                          int width, int height, WindowHandle parent, Instance instance)
 {
     return core::createWindow(exStyle, className, title, style, x, y, width, height, parent, instance);
 }

@@ -72,8 +72,7 @@ void Scene::frame()
     checkGlError("turn reset");
 
     for (int axis = 0; axis < 3; ++axis)
-        state.rotationAngle[axis] =
-            wrapAngle(state.rotationAngle[axis] + state.rotationSpeed[axis] / framesPerSecond);
+        state.rotationAngle[axis] = wrapAngle(state.rotationAngle[axis] + state.rotationSpeed[axis] / framesPerSecond);
     checkGlError("turning");
 
     if (takePressed('P')) wireframe = !wireframe;

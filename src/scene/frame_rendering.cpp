@@ -76,19 +76,34 @@ void Scene::drawObjectAndEnvironment()
     glEnable(GL_TEXTURE_2D);
 
     switch (state.objectIndex) {
-    case 0: drawTorus(30, 60); break;
-    case 1: drawSphere(2.0f, 30, 60); break;
+    case 0:
+        drawTorus(30, 60);
+        break;
+    case 1:
+        drawSphere(2.0f, 30, 60);
+        break;
     case 2:
         glColor3f(1, 1, 1);
         if (teapotModel) teapotModel->draw();
         glColor3f(1, 1, 1);
         break;
-    case 3: drawMesh(crossMesh, 2); break;
-    case 4: drawMesh(tetrahedronMesh, 2); break;
-    case 5: drawMesh(hexahedronMesh, 2); break;
-    case 6: drawMesh(octahedronMesh, 2); break;
-    case 7: drawMesh(icosahedronMesh, 2); break;
-    default: break;  // 8: the environment alone
+    case 3:
+        drawMesh(crossMesh, 2);
+        break;
+    case 4:
+        drawMesh(tetrahedronMesh, 2);
+        break;
+    case 5:
+        drawMesh(hexahedronMesh, 2);
+        break;
+    case 6:
+        drawMesh(octahedronMesh, 2);
+        break;
+    case 7:
+        drawMesh(icosahedronMesh, 2);
+        break;
+    default:
+        break;  // 8: the environment alone
     }
 
     glMatrixMode(GL_PROJECTION);

@@ -29,8 +29,7 @@ bool checkGlError(const char* step)
         errorStep = step ? step : "";
         std::fprintf(stderr, "lumivane: GL error 0x%04X after %s\n", unsigned(error), errorStep.c_str());
     }
-    for (int i = 0; i < maxPendingErrors && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < maxPendingErrors && glGetError() != GL_NO_ERROR; ++i) {}
     return false;
 }
 

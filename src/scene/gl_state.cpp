@@ -87,8 +87,7 @@ void detectEdgeClamp()
     std::string extensionList = extensions ? extensions : "";
     for (char& c : extensionList)
         if (c == ' ') c = '\n';
-    const char* names[] = {"GL_SGIS_texture_edge_clamp", "GL_SGI_texture_edge_clamp",
-                           "GL_EXT_texture_edge_clamp"};
+    const char* names[] = {"GL_SGIS_texture_edge_clamp", "GL_SGI_texture_edge_clamp", "GL_EXT_texture_edge_clamp"};
     edgeClampAvailable = false;
     for (const char* name : names)
         if (hasExtension(extensionList.c_str(), name)) {

@@ -2,7 +2,8 @@
 // the plain perspective projection.
 #pragma once
 
-extern bool edgeClampAvailable;  // one of the edge-clamp extensions is present; set by detectEdgeClamp, read by the texture loaders
+extern bool edgeClampAvailable;  // one of the edge-clamp extensions is present; set by detectEdgeClamp, read by the
+                                 // texture loaders
 
 // Sets edgeClampAvailable from the current context's extension string.
 void detectEdgeClamp();

@@ -21,10 +21,8 @@ struct Quaternion {
 
 Quaternion hamilton(const Quaternion& a, const Quaternion& b)
 {
-    return Quaternion{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-                      a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                      a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+    return Quaternion{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
 // Element (row, column) of a column-major matrix.
@@ -34,9 +32,8 @@ enum MapIndex { leftMap = 0, frontMap = 1, rightMap = 2, backMap = 3, topMap = 4
 
 }  // namespace
 
-unsigned int selectMapTexture(const Camera& camera, unsigned int sphereMapTexture,
-                              const unsigned int sixMapTextures[6], MapUse use, bool positionRule,
-                              FrameState& state)
+unsigned int selectMapTexture(const Camera& camera, unsigned int sphereMapTexture, const unsigned int sixMapTextures[6],
+                              MapUse use, bool positionRule, FrameState& state)
 {
     bool adjusting = use == MapUse::adjusting;
     if (adjusting) state.mapRoll = 0;
@@ -178,9 +175,8 @@ bool invertByElimination(const Matrix4& source, Matrix4& result)
 
 void applyMapRotation(Camera& camera, const FrameState& state, bool byMatrices)
 {
-    Matrix4 rotation = byMatrices
-                           ? mapRotationByMatrices(state.mapPitch, state.mapYaw, state.mapRoll)
-                           : mapRotationByQuaternions(state.mapPitch, state.mapYaw, state.mapRoll);
+    Matrix4 rotation = byMatrices ? mapRotationByMatrices(state.mapPitch, state.mapYaw, state.mapRoll)
+                                  : mapRotationByQuaternions(state.mapPitch, state.mapYaw, state.mapRoll);
 
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -25,9 +25,8 @@ enum class MapUse {
 // top, down) and binds it to GL_TEXTURE_2D. Returns the texture bound.
 // positionRule: the angles follow the direction from the origin to the camera
 // (J held); only the adjusting use honours it.
-unsigned int selectMapTexture(const Camera& camera, unsigned int sphereMapTexture,
-                              const unsigned int sixMapTextures[6], MapUse use, bool positionRule,
-                              FrameState& state);
+unsigned int selectMapTexture(const Camera& camera, unsigned int sphereMapTexture, const unsigned int sixMapTextures[6],
+                              MapUse use, bool positionRule, FrameState& state);
 
 // Which of the six maps (0 left, 1 front, 2 right, 3 back, 4 top, 5 down)
 // suits the angles; with adjust, makes the angles relative to that map's

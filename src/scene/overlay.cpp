@@ -17,8 +17,7 @@ const HelpLine helpLines[] = {
     {5, 2, 0, "Controls:", "Pouzivane klavesy:"},
     {6, 2, 1, "space - next object", "medzernik - dalsi objekt"},
     {7, 2, 1, "backspace - previous object", "backspace - predchadzajuci objekt"},
-    {8, 2, 1, "B - toggle between mapping with 1 or 6 textures",
-     "B - prepina medzi mapovanim z 1 alebo 6 textur"},
+    {8, 2, 1, "B - toggle between mapping with 1 or 6 textures", "B - prepina medzi mapovanim z 1 alebo 6 textur"},
     {9, 2, 1, "T - show spheremap", "T - zobrazy spheremap-u"},
     {10, 2, 1, "G - show sides of cube", "G - zobrazy steny kocky"},
     {11, 2, 1, "1 - set OBJECT_LINEAR mapping", "1 - nastavuje OBJECT_LINEAR mapovanie"},
@@ -29,8 +28,7 @@ const HelpLine helpLines[] = {
     {17, 2, 1, "insert, delete - move right and left", "insert, delete - posuv vpravo a vlavo"},
     {18, 2, 1, "home, end - move up and down", "home, end - posuv hore a dole"},
     {19, 2, 1, "F1 - toggle between fullscreen and window", "F1 - prepina medzi fullscreen a oknom"},
-    {21, 2, 1, "AD, WS, EX - rotate objecst in axis x, y, z",
-     "AD, WS, EX - rotuje objekt podla smerov x, y, z"},
+    {21, 2, 1, "AD, WS, EX - rotate objecst in axis x, y, z", "AD, WS, EX - rotuje objekt podla smerov x, y, z"},
     {22, 2, 1, "A and simultaneously D - stop rotation x, similarly also for y,z axis",
      "A a zaroven D - stop rotacia x, podobne aj pre osi y,z"},
     {24, 2, 1, "U - compute spheremap and save to raw - you can may wait some seconds",
@@ -41,10 +39,7 @@ const HelpLine helpLines[] = {
 };
 const int helpLineCount = int(sizeof(helpLines) / sizeof(helpLines[0]));
 
-const char* calculationLabel(bool english)
-{
-    return english ? "calculation through matrixs" : "vypocet cez matice";
-}
+const char* calculationLabel(bool english) { return english ? "calculation through matrixs" : "vypocet cez matice"; }
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -22,10 +22,7 @@ struct ErrorManager {
     std::jmp_buf jump;
 };
 
-[[noreturn]] void leaveDecoder(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
+[[noreturn]] void leaveDecoder(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 
 // libjpeg pads a file that ends early with grey and only warns; such a file is
 // damaged, so it is refused like any other decoding error. Other warnings
@@ -104,8 +101,8 @@ Decode decodeJpeg(FILE* file, Decoded* out)
     // row comes first without a second buffer.
     for (size_t i = 0; i < height; ++i) rows[i] = pixels + (height - 1 - i) * rowBytes;
     while (info.output_scanline < info.output_height) {
-        JDIMENSION got = jpeg_read_scanlines(&info, rows + info.output_scanline,
-                                             info.output_height - info.output_scanline);
+        JDIMENSION got =
+            jpeg_read_scanlines(&info, rows + info.output_scanline, info.output_height - info.output_scanline);
         if (got == 0) {  // a stdio source never suspends; guard against looping anyway
             jpeg_destroy_decompress(&info);
             std::free(rows);
@@ -147,13 +144,12 @@ std::unique_ptr<JpegImage> loadJpegImage(const char* path)
         return image;
     }
     case Decode::cmyk:
-        messageBox(hWnd, "Unable to load JPG File: CMYK pictures are not supported.", "Error",
-                   boxOk | boxIconError);
+        messageBox(hWnd, "Unable to load JPG File: CMYK pictures are not supported.", "Error", boxOk | boxIconError);
         return nullptr;
     case Decode::tooLarge: {
-        std::string text = "Unable to load JPG File: the picture is " + std::to_string(decoded.width) +
-                           " x " + std::to_string(decoded.height) + " pixels, more than " +
-                           std::to_string(maxJpegSide) + " a side.";
+        std::string text = "Unable to load JPG File: the picture is " + std::to_string(decoded.width) + " x " +
+                           std::to_string(decoded.height) + " pixels, more than " + std::to_string(maxJpegSide) +
+                           " a side.";
         messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
         return nullptr;
     }

@@ -21,10 +21,7 @@ constexpr size_t maxExtensionLength = 5;
 const char* const dataFolder = "data/";
 const char* const unreadablePicture = "Chyba načítania obrázka.";
 
-void reportUnreadable(const char* path)
-{
-    messageBox(nullptr, unreadablePicture, path, boxOk | boxIconError);
-}
+void reportUnreadable(const char* path) { messageBox(nullptr, unreadablePicture, path, boxOk | boxIconError); }
 
 // Makes a texture from packed RGB rows (bottom row first) with all mipmap
 // levels. Leaves it bound to GL_TEXTURE_2D; the unpack alignment is restored.

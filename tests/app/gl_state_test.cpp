@@ -59,8 +59,22 @@ void expectPerspective(double aspect)
 {
     const double f = 1 / std::tan(45.0 / 2 * M_PI / 180);
     const double nearPlane = double(0.1f), farPlane = 100;
-    const double expected[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (farPlane + nearPlane) / (nearPlane - farPlane),
-                                 -1, 0, 0, 2 * farPlane * nearPlane / (nearPlane - farPlane), 0};
+    const double expected[16] = {f / aspect,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 f,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 (farPlane + nearPlane) / (nearPlane - farPlane),
+                                 -1,
+                                 0,
+                                 0,
+                                 2 * farPlane * nearPlane / (nearPlane - farPlane),
+                                 0};
     expectMatrix(GL_PROJECTION_MATRIX, expected);
     const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     expectMatrix(GL_MODELVIEW_MATRIX, identity);
@@ -82,9 +96,12 @@ void expectViewport(int width, int height)
 void expectFloats(GLenum light, GLenum which, const float (&expected)[4], bool material = false)
 {
     GLfloat value[4] = {};
-    if (material) glGetMaterialfv(light, which, value);
-    else if (light) glGetLightfv(light, which, value);
-    else glGetFloatv(which, value);
+    if (material)
+        glGetMaterialfv(light, which, value);
+    else if (light)
+        glGetLightfv(light, which, value);
+    else
+        glGetFloatv(which, value);
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(value[i], expected[i]) << "component " << i;
 }
 

@@ -24,11 +24,11 @@ TEST_F(GlWindow, WindowedCreationMakesEverythingAndReleasesInOrder)
     EXPECT_NE(hDC, nullptr);
     EXPECT_NE(hRC, nullptr);
     EXPECT_LT(fakeCursorCounter(), 0);
-    EXPECT_EQ(callsFrom("registerWindowClass(OpenGL)"),
-              (std::vector<std::string>{"registerWindowClass(OpenGL)", "createWindow", "getDeviceContext",
-                                        "choosePixelFormat", "setPixelFormat", "createGlContext",
-                                        "makeGlContextCurrent", "showWindow", "setForegroundWindow", "setFocus",
-                                        "showCursor(false)"}));
+    EXPECT_EQ(
+        callsFrom("registerWindowClass(OpenGL)"),
+        (std::vector<std::string>{"registerWindowClass(OpenGL)", "createWindow", "getDeviceContext",
+                                  "choosePixelFormat", "setPixelFormat", "createGlContext", "makeGlContextCurrent",
+                                  "showWindow", "setForegroundWindow", "setFocus", "showCursor(false)"}));
 
     // The client area is exactly the requested size and the Scene took it.
     Rect client{};
@@ -47,9 +47,9 @@ TEST_F(GlWindow, WindowedCreationMakesEverythingAndReleasesInOrder)
     fakeReset();
     destroyGLWindow();
     expectBoxes({});
-    EXPECT_EQ(fakeCallLog(), (std::vector<std::string>{"showCursor(true)", "makeGlContextCurrent(null)",
-                                                        "deleteGlContext", "releaseDeviceContext",
-                                                        "destroyWindow", "unregisterWindowClass(OpenGL)"}));
+    EXPECT_EQ(fakeCallLog(),
+              (std::vector<std::string>{"showCursor(true)", "makeGlContextCurrent(null)", "deleteGlContext",
+                                        "releaseDeviceContext", "destroyWindow", "unregisterWindowClass(OpenGL)"}));
     expectNothingLeft();
     EXPECT_NE(hInstance, nullptr);
 }
@@ -87,17 +87,22 @@ TEST_F(GlWindow, EachFailingWindowStepReleasesWhatExistsThenTellsTheUser)
         std::vector<std::string> release;  // the calls after the failing one
     } cases[] = {
         {FakeStep::createWindow, "Chyba pri tvorbe okna.", {"showCursor(true)", "unregisterWindowClass(OpenGL)"}},
-        {FakeStep::getDeviceContext, "Nejde vytvorit GL Device Context.",
+        {FakeStep::getDeviceContext,
+         "Nejde vytvorit GL Device Context.",
          {"showCursor(true)", "destroyWindow", "unregisterWindowClass(OpenGL)"}},
-        {FakeStep::choosePixelFormat, "Nejde nájst PixelFormat.",
+        {FakeStep::choosePixelFormat,
+         "Nejde nájst PixelFormat.",
          {"showCursor(true)", "releaseDeviceContext", "destroyWindow", "unregisterWindowClass(OpenGL)"}},
-        {FakeStep::setPixelFormat, "Nejde nastavit PixelFormat.",
+        {FakeStep::setPixelFormat,
+         "Nejde nastavit PixelFormat.",
          {"showCursor(true)", "releaseDeviceContext", "destroyWindow", "unregisterWindowClass(OpenGL)"}},
-        {FakeStep::createGlContext, "Nejde vytvorit GL Rendering Context.",
+        {FakeStep::createGlContext,
+         "Nejde vytvorit GL Rendering Context.",
          {"showCursor(true)", "releaseDeviceContext", "destroyWindow", "unregisterWindowClass(OpenGL)"}},
-        {FakeStep::makeCurrent, "Nejde aktivovat GL Rendering Context.",
-         {"showCursor(true)", "makeGlContextCurrent(null)", "deleteGlContext", "releaseDeviceContext",
-          "destroyWindow", "unregisterWindowClass(OpenGL)"}},
+        {FakeStep::makeCurrent,
+         "Nejde aktivovat GL Rendering Context.",
+         {"showCursor(true)", "makeGlContextCurrent(null)", "deleteGlContext", "releaseDeviceContext", "destroyWindow",
+          "unregisterWindowClass(OpenGL)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -289,13 +294,13 @@ TEST_F(GlWindow, WindowProcRecordsInputAndActivation)
     const struct {
         unsigned message;
         uintptr_t wParam;
-        int key;       // the keys entry to look at, or -1
+        int key;  // the keys entry to look at, or -1
         bool keyState;
     } keyCases[] = {
-        {msgKeyDown, 0x41, 0x41, true},       {msgKeyUp, 0x41, 0x41, false},
+        {msgKeyDown, 0x41, 0x41, true},         {msgKeyUp, 0x41, 0x41, false},
         {msgKeyDown, vkEscape, vkEscape, true}, {msgLButtonDown, 0, vkLButton, true},
-        {msgLButtonUp, 0, vkLButton, false},  {msgRButtonDown, 0, vkRButton, true},
-        {msgRButtonUp, 0, vkRButton, false},  {msgSysKeyDown, vkF10, vkF10, false},
+        {msgLButtonUp, 0, vkLButton, false},    {msgRButtonDown, 0, vkRButton, true},
+        {msgRButtonUp, 0, vkRButton, false},    {msgSysKeyDown, vkF10, vkF10, false},
         {msgSysKeyDown, 0x58, 0x58, false},
     };
     for (const auto& c : keyCases) {

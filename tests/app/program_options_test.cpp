@@ -1,7 +1,7 @@
 // The command line and --keys scripts: parsing, faults, and the messages a
 // script posts for each frame.
-#include "app/key_script.h"
 #include "app/program_options.h"
+#include "app/key_script.h"
 #include "platform/platform_fake.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ TEST(ParseCommandLine, ReadsEveryOption)
 {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six"},
-                      options, error))
+    ASSERT_TRUE(
+        parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six"}, options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frameLimit, 12);
@@ -70,8 +70,8 @@ TEST(KeyScript, ParsesPressesHoldsModifiersAndMoves)
 {
     KeyScript script;
     std::string error;
-    ASSERT_TRUE(script.parse("  5:F1 10-40:h 20:CTRL+L\t30:shift+W 12:MOUSE+20,-5 3-4:MOUSE+0,1 7:LMB 8:pagedown ",
-                             error))
+    ASSERT_TRUE(
+        script.parse("  5:F1 10-40:h 20:CTRL+L\t30:shift+W 12:MOUSE+20,-5 3-4:MOUSE+0,1 7:LMB 8:pagedown ", error))
         << error;
     ASSERT_EQ(script.items.size(), 8u);
     const KeyScriptItem& press = script.items[0];
@@ -97,21 +97,55 @@ TEST(KeyScript, KnowsEveryKeyName)
         const char* name;
         unsigned code;
     } cases[] = {
-        {"A", 0x41}, {"Z", 0x5A}, {"0", 0x30}, {"9", 0x39}, {"F1", vkF1}, {"ESC", vkEscape},
-        {"SPACE", vkSpace}, {"BACKSPACE", vkBack}, {"UP", vkUp}, {"DOWN", vkDown}, {"LEFT", vkLeft},
-        {"RIGHT", vkRight}, {"HOME", vkHome}, {"END", vkEnd}, {"INSERT", vkInsert}, {"DELETE", vkDelete},
-        {"PAGEUP", vkPrior}, {"PAGEDOWN", vkNext}, {"SHIFT", vkShift}, {"CTRL", vkControl},
-        {"LMB", vkLButton}, {"RMB", vkRButton}, {"F10", 0}, {"AB", 0}, {"", 0}, {"ALT", 0},
+        {"A", 0x41},
+        {"Z", 0x5A},
+        {"0", 0x30},
+        {"9", 0x39},
+        {"F1", vkF1},
+        {"ESC", vkEscape},
+        {"SPACE", vkSpace},
+        {"BACKSPACE", vkBack},
+        {"UP", vkUp},
+        {"DOWN", vkDown},
+        {"LEFT", vkLeft},
+        {"RIGHT", vkRight},
+        {"HOME", vkHome},
+        {"END", vkEnd},
+        {"INSERT", vkInsert},
+        {"DELETE", vkDelete},
+        {"PAGEUP", vkPrior},
+        {"PAGEDOWN", vkNext},
+        {"SHIFT", vkShift},
+        {"CTRL", vkControl},
+        {"LMB", vkLButton},
+        {"RMB", vkRButton},
+        {"F10", 0},
+        {"AB", 0},
+        {"", 0},
+        {"ALT", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(keyScriptCode(c.name), c.code) << c.name;
 }
 
 TEST(KeyScript, RefusesMalformedItemsAndStaysEmpty)
 {
-    const char* bad[] = {"F1",          "5F1",          ":F1",       "0:F1",          "-3:F1",
-                         "40-10:H",     "5-:H",         "a:H",       "5:",            "5:ALT+F1",
-                         "5:CTRL+",     "5:MOUSE+20",   "5:MOUSE+x,1", "5:MOUSE+99999,0", "999999999999:A",
-                         "5:F1 6:NOPE", "5:CTRL+SHIFT+A"};
+    const char* bad[] = {"F1",
+                         "5F1",
+                         ":F1",
+                         "0:F1",
+                         "-3:F1",
+                         "40-10:H",
+                         "5-:H",
+                         "a:H",
+                         "5:",
+                         "5:ALT+F1",
+                         "5:CTRL+",
+                         "5:MOUSE+20",
+                         "5:MOUSE+x,1",
+                         "5:MOUSE+99999,0",
+                         "999999999999:A",
+                         "5:F1 6:NOPE",
+                         "5:CTRL+SHIFT+A"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         KeyScript script;

@@ -41,10 +41,7 @@ void makeData(const char* settings)
     if (settings) writeWholeFile("data/init.txt", settings);
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Program, HelpAndVersion)
 {
@@ -66,12 +63,9 @@ TEST(Program, BadCommandLinesExitWithStatusTwo)
         const char* arguments;
         const char* message;
     } cases[] = {
-        {"--fast", "unknown option \"--fast\""},
-        {"--frames", "--frames needs a value"},
-        {"--frames ten", "--frames needs a whole number"},
-        {"--keys '5:F1 x:ESC'", "bad key script item \"x:ESC\""},
-        {"--keys 5:WARP", "unknown key \"WARP\""},
-        {"--capture 3", "--capture takes single or six"},
+        {"--fast", "unknown option \"--fast\""},           {"--frames", "--frames needs a value"},
+        {"--frames ten", "--frames needs a whole number"}, {"--keys '5:F1 x:ESC'", "bad key script item \"x:ESC\""},
+        {"--keys 5:WARP", "unknown key \"WARP\""},         {"--capture 3", "--capture takes single or six"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -128,8 +122,9 @@ TEST(Program, AbsurdSettingsEndWithAMessageAndStatusZero)
     ScratchDirectory directory;
     makeData("width=100000\nfullscreen=yes\n");
     Outcome outcome = runProgram("--headless --frames 3");
-    EXPECT_TRUE(contains(outcome.err, "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n"
-                                      "Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"))
+    EXPECT_TRUE(contains(outcome.err,
+                         "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n"
+                         "Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"))
         << outcome.err;
 }
 

@@ -1,6 +1,6 @@
 // The reader of data/init.txt: line splitting, keys and values, defaults.
-#include "app/gl_window.h"
 #include "app/settings.h"
+#include "app/gl_window.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -84,9 +84,16 @@ TEST(SettingNumber, ConvertsLikeTheStartOfADecimalNumber)
         const char* text;
         int number;
     } cases[] = {
-        {"1024", 1024}, {"-5", -5},        {"+7", 7},           {"", 0},
-        {"en", 0},      {"12ab3", 12},     {"768\r", 768},      {"-", 0},
-        {"99999999999999999999", 2147483647}, {"-99999999999999999999", -2147483647 - 1},
+        {"1024", 1024},
+        {"-5", -5},
+        {"+7", 7},
+        {"", 0},
+        {"en", 0},
+        {"12ab3", 12},
+        {"768\r", 768},
+        {"-", 0},
+        {"99999999999999999999", 2147483647},
+        {"-99999999999999999999", -2147483647 - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,8 +125,8 @@ TEST_F(ReadSettingsTest, AppliesFilesInLineOrder)
 {
     const FileCase cases[] = {
         {"missing file asks, keeps defaults", nullptr, 800, 600, 16, true, true, true},
-        {"typical file", "width=1024\nheight = 768   // window height\ncolorbit=32\nfullscreen=M\nlanguage=1\n",
-         1024, 768, 32, true, false, true},
+        {"typical file", "width=1024\nheight = 768   // window height\ncolorbit=32\nfullscreen=M\nlanguage=1\n", 1024,
+         768, 32, true, false, true},
         {"keys in any case", "WIDTH=1024\nHeight=700\nColorBit=24\n", 1024, 700, 24, true, true, false},
         {"no fullscreen line: fullscreen without asking", "width=640\n", 640, 600, 16, true, true, false},
         {"yes", "fullscreen=yes\n", 800, 600, 16, true, true, false},
@@ -127,8 +134,8 @@ TEST_F(ReadSettingsTest, AppliesFilesInLineOrder)
         {"no", "fullscreen=no\n", 800, 600, 16, false, true, false},
         {"nie", "fullscreen=nie\n", 800, 600, 16, false, true, false},
         {"maybe asks and keeps the mode", "fullscreen=no\nfullscreen=maybe\n", 800, 600, 16, false, true, true},
-        {"ask stays set, later line still sets the mode", "fullscreen=m\nfullscreen=n\n", 800, 600, 16, false,
-         true, true},
+        {"ask stays set, later line still sets the mode", "fullscreen=m\nfullscreen=n\n", 800, 600, 16, false, true,
+         true},
         {"value 1 has no effect", "fullscreen=no\nfullscreen=1\n", 800, 600, 16, false, true, false},
         {"empty fullscreen value has no effect", "fullscreen=\n", 800, 600, 16, true, true, false},
         {"language=en is 0: English", "language=1\nlanguage=en\n", 800, 600, 16, true, true, false},
@@ -139,8 +146,8 @@ TEST_F(ReadSettingsTest, AppliesFilesInLineOrder)
         {"carriage-return line ends", "width=1024\r\nheight=768\r\nfullscreen=no\r\nlanguage=1\r\n", 1024, 768, 16,
          false, false, false},
         {"double equals and empty key", "width==1024\n=640\n", 1024, 600, 16, true, true, false},
-        {"negative and huge values pass unchanged", "width=-5\nheight=99999999999\ncolorbit=7\n", -5,
-         2147483647, 7, true, true, false},
+        {"negative and huge values pass unchanged", "width=-5\nheight=99999999999\ncolorbit=7\n", -5, 2147483647, 7,
+         true, true, false},
         {"unknown keys ignored", "depth=24\nwidthx=1\n", 800, 600, 16, true, true, false},
         {"empty file", "", 800, 600, 16, true, true, false},
     };

@@ -1,8 +1,8 @@
 // Camera: the reset pose, moves and turns from keys and mouse, the pole clamp,
 // the pointer re-centred at the integer halves of the configured size.
+#include "camera/camera.h"
 #include "app/gl_window.h"
 #include "app/settings.h"
-#include "camera/camera.h"
 #include "platform/platform.h"
 #include "support/gl_test_context.h"
 
@@ -113,9 +113,8 @@ TEST_F(CameraTest, HeldKeysAndButtonsMoveAlongTheCameraAxes)
         unsigned key;
         Vec3 delta;
     } cases[] = {
-        {vkUp, {0, 0, -step}},    {vkLButton, {0, 0, -step}}, {vkDown, {0, 0, step}},
-        {vkRButton, {0, 0, step}}, {vkHome, {0, step, 0}},     {vkEnd, {0, -step, 0}},
-        {vkInsert, {step, 0, 0}}, {vkDelete, {-step, 0, 0}},
+        {vkUp, {0, 0, -step}},  {vkLButton, {0, 0, -step}}, {vkDown, {0, 0, step}},   {vkRButton, {0, 0, step}},
+        {vkHome, {0, step, 0}}, {vkEnd, {0, -step, 0}},     {vkInsert, {step, 0, 0}}, {vkDelete, {-step, 0, 0}},
     };
     for (const Case& c : cases) {
         Camera camera;
@@ -127,8 +126,8 @@ TEST_F(CameraTest, HeldKeysAndButtonsMoveAlongTheCameraAxes)
     }
 
     // Opposite inputs together cancel.
-    unsigned pairs[][2] = {{vkUp, vkDown}, {vkLButton, vkRButton}, {vkUp, vkRButton},
-                           {vkHome, vkEnd}, {vkInsert, vkDelete}};
+    unsigned pairs[][2] = {
+        {vkUp, vkDown}, {vkLButton, vkRButton}, {vkUp, vkRButton}, {vkHome, vkEnd}, {vkInsert, vkDelete}};
     for (auto& pair : pairs) {
         Camera camera;
         keys[pair[0]] = keys[pair[1]] = true;
@@ -244,9 +243,8 @@ TEST_F(CameraTest, PolesClampAndYawAtAPoleLeavesTheViewThere)
         movePointer(0, -pole.dy / 4);
         camera.update(60);
         EXPECT_LT(std::fabs(camera.view.y), 1);
-        EXPECT_NEAR(camera.view.x * camera.view.x + camera.view.y * camera.view.y +
-                        camera.view.z * camera.view.z,
-                    1, 1e-5);
+        EXPECT_NEAR(camera.view.x * camera.view.x + camera.view.y * camera.view.y + camera.view.z * camera.view.z, 1,
+                    1e-5);
     }
 }
 

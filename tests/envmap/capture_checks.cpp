@@ -50,8 +50,8 @@ std::vector<unsigned char> bottomFirst(const std::string& fileBytes, int width, 
     return rows;
 }
 
-int referenceMismatches(const std::vector<unsigned char>& map, int size, int orientation,
-                        int tolerance, double edgeMargin, int& checked, std::string& report)
+int referenceMismatches(const std::vector<unsigned char>& map, int size, int orientation, int tolerance,
+                        double edgeMargin, int& checked, std::string& report)
 {
     int mismatches = 0;
     checked = 0;
@@ -67,8 +67,8 @@ int referenceMismatches(const std::vector<unsigned char>& map, int size, int ori
                 std::abs(got[2] - want.b) > tolerance) {
                 if (++mismatches <= 5) {
                     char line[160];
-                    std::snprintf(line, sizeof line, "texel (%d, %d): got %d %d %d, want %d %d %d\n", c,
-                                  r, got[0], got[1], got[2], want.r, want.g, want.b);
+                    std::snprintf(line, sizeof line, "texel (%d, %d): got %d %d %d, want %d %d %d\n", c, r, got[0],
+                                  got[1], got[2], want.r, want.g, want.b);
                     report += line;
                 }
             }

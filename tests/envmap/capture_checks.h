@@ -20,8 +20,8 @@ std::vector<unsigned char> bottomFirst(const std::string& fileBytes, int width, 
 // the CPU reference by more than `tolerance` in a channel, skipping those that
 // look within `edgeMargin` (face units) of a cube edge. Writes the first few
 // mismatches to `report`. `checked` gets the number of texels compared.
-int referenceMismatches(const std::vector<unsigned char>& map, int size, int orientation,
-                        int tolerance, double edgeMargin, int& checked, std::string& report);
+int referenceMismatches(const std::vector<unsigned char>& map, int size, int orientation, int tolerance,
+                        double edgeMargin, int& checked, std::string& report);
 
 // Texels outside the disc that are not black, and inside it that are black.
 int discMismatches(const std::vector<unsigned char>& map, int size);

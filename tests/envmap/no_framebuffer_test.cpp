@@ -56,8 +56,7 @@ TEST(NoFramebuffer, CaptureIsRefusedAndTheViewRestored)
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
     captureSphereMap(Vec3(0, 0, 0), textures[0], environment);
     ASSERT_EQ(fakeMessageBoxes().size(), 1u);
-    EXPECT_NE(fakeMessageBoxes()[0].text.find("256 x 256"), std::string::npos)
-        << fakeMessageBoxes()[0].text;
+    EXPECT_NE(fakeMessageBoxes()[0].text.find("256 x 256"), std::string::npos) << fakeMessageBoxes()[0].text;
     EXPECT_FALSE(exists("spheremap.raw"));
     expectScreenView(currentViewState(), windowWidth, windowHeight);
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <string>
 
 namespace {
 
@@ -59,12 +59,11 @@ private:
 TEST(RawImageFile, FlipRowsPutsTheTopRowFirst)
 {
     // 2 x 3 pixels, bottom row first as GL reads them: rows A (bottom), B, C (top).
-    const unsigned char glRows[] = {'A', 'A', 'A', 'a', 'a', 'a', 'B', 'B', 'B', 'b', 'b', 'b',
-                                    'C', 'C', 'C', 'c', 'c', 'c'};
+    const unsigned char glRows[] = {'A', 'A', 'A', 'a', 'a', 'a', 'B', 'B', 'B',
+                                    'b', 'b', 'b', 'C', 'C', 'C', 'c', 'c', 'c'};
     unsigned char fileRows[sizeof glRows];
     flipRows(glRows, fileRows, 2, 3);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(fileRows), sizeof fileRows),
-              "CCCcccBBBbbbAAAaaa");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(fileRows), sizeof fileRows), "CCCcccBBBbbbAAAaaa");
 }
 
 TEST(RawImageFile, WritesExactlyTheBytesAndReplacesAnEarlierFile)

@@ -105,8 +105,7 @@ TEST_F(ScreenGrab, WritesTightRowsTopFirstAtAnyWidth)
         const size_t rowBytes = static_cast<size_t>(width) * 3;
         for (int c = 0; c < defined; ++c) {
             for (int row = 0; row < 3; ++row) {
-                const unsigned char* p =
-                    reinterpret_cast<const unsigned char*>(file.data()) + row * rowBytes + c * 3;
+                const unsigned char* p = reinterpret_cast<const unsigned char*>(file.data()) + row * rowBytes + c * 3;
                 const bool red = row == 2;  // the frame's bottom row is the file's last
                 ASSERT_EQ(p[0], red ? 255 : 0) << "width " << width << " row " << row << " column " << c;
                 ASSERT_EQ(p[2], red ? 0 : 255) << "width " << width << " row " << row << " column " << c;

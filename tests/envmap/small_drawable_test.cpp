@@ -6,8 +6,8 @@
 #include "app/settings.h"
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
-#include "scene/gl_state.h"
 #include "platform/platform_fake.h"
+#include "scene/gl_state.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
 #include "test_environment.h"
@@ -27,11 +27,8 @@ TEST(SmallDrawable, ChoosesTheBackBufferOnlyWhenTheMapFits)
         bool ready, offscreen;
     };
     const Case cases[] = {
-        {200, 150, true, false},
-        {64, 64, true, false},
-        {256, 256, true, true},
-        {200, 151, true, true},
-        {100000, 100000, false, false},  // larger than any framebuffer the GL offers
+        {200, 150, true, false}, {64, 64, true, false},          {256, 256, true, true},
+        {200, 151, true, true},  {100000, 100000, false, false},  // larger than any framebuffer the GL offers
     };
     for (const Case& test : cases) {
         MapRenderTarget target(test.width, test.height);

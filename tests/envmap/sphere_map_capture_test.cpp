@@ -7,8 +7,8 @@
 #include "app/settings.h"
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
-#include "scene/gl_state.h"
 #include "platform/platform_fake.h"
+#include "scene/gl_state.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
 #include "test_environment.h"
@@ -165,8 +165,7 @@ TEST_F(SphereMapCapture, OnlyTexelsInsideTheDiscAreDrawn)
 {
     EXPECT_EQ(discMismatches(singleMap, mapSize), 0);
     int drawn = 0;
-    for (size_t i = 0; i < singleMap.size(); i += 3)
-        drawn += singleMap[i] || singleMap[i + 1] || singleMap[i + 2];
+    for (size_t i = 0; i < singleMap.size(); i += 3) drawn += singleMap[i] || singleMap[i + 1] || singleMap[i + 2];
     EXPECT_EQ(drawn, 51040);
 }
 
@@ -184,10 +183,10 @@ TEST_F(SphereMapCapture, FileShowsTheViewerBehindAtTheCentreAndAheadAtTheRim)
     auto faceAt = [&](int column, int row) {
         return faceOfBlue(static_cast<unsigned char>(singleFile[(row * mapSize + column) * 3 + 2]));
     };
-    EXPECT_EQ(faceAt(128, 128), faceBack);   // straight back toward the viewer: +z
-    EXPECT_EQ(faceAt(1, 127), faceFront);    // outermost texels: straight ahead, -z
+    EXPECT_EQ(faceAt(128, 128), faceBack);  // straight back toward the viewer: +z
+    EXPECT_EQ(faceAt(1, 127), faceFront);   // outermost texels: straight ahead, -z
     EXPECT_EQ(faceAt(254, 128), faceFront);
-    EXPECT_EQ(faceAt(128, 40), faceTop);     // upper half of the picture: +y
+    EXPECT_EQ(faceAt(128, 40), faceTop);  // upper half of the picture: +y
     EXPECT_EQ(faceAt(128, 215), faceDown);
     EXPECT_EQ(faceAt(40, 128), faceLeft);
     EXPECT_EQ(faceAt(215, 128), faceRight);
@@ -196,9 +195,9 @@ TEST_F(SphereMapCapture, FileShowsTheViewerBehindAtTheCentreAndAheadAtTheRim)
 TEST_F(SphereMapCapture, LeavesTheFrameViewOfTheConfiguredSize)
 {
     expectScreenView(afterCapture, configuredWidth, configuredHeight);
-    EXPECT_TRUE(std::all_of(bufferAfterCapture.begin(), bufferAfterCapture.end(),
-                            [](unsigned char v) { return v == 0; }))
-        << "the buffer must be cleared after the capture";
+    EXPECT_TRUE(std::all_of(bufferAfterCapture.begin(), bufferAfterCapture.end(), [](unsigned char v) {
+        return v == 0;
+    })) << "the buffer must be cleared after the capture";
 }
 
 TEST_F(SphereMapCapture, SmallerGridsSampleTheSameRays)
@@ -222,17 +221,19 @@ TEST_F(SphereMapCapture, DiscTestIncludesTheCircleOnTinyGrids)
         const char* drawn;  // rows from the bottom, 1 = drawn
     };
     const Case cases[] = {
-        {1, "0"},                // no grid at all
-        {2, "0000"},             // only the corners (+-1, +-1)
-        {3, "010" "111" "010"},  // the four points on the circle are drawn
+        {1, "0"},     // no grid at all
+        {2, "0000"},  // only the corners (+-1, +-1)
+        {3,
+         "010"
+         "111"
+         "010"},  // the four points on the circle are drawn
     };
     for (const Case& test : cases) {
         captureProjection();
         renderSphereMap(test.size, test.size, origin, *environment, MapOrientation::front);
         std::vector<unsigned char> pixels = readPixels(test.size, test.size);
         std::string got;
-        for (size_t i = 0; i < pixels.size(); i += 3)
-            got += pixels[i] || pixels[i + 1] || pixels[i + 2] ? '1' : '0';
+        for (size_t i = 0; i < pixels.size(); i += 3) got += pixels[i] || pixels[i + 1] || pixels[i + 2] ? '1' : '0';
         EXPECT_EQ(got, test.drawn) << "grid " << test.size;
     }
 }
@@ -274,7 +275,8 @@ TEST_F(SphereMapCapture, EveryOrientationMatchesTheCpuReference)
         int checked = 0;
         std::string report;
         EXPECT_EQ(referenceMismatches(readPixels(52, 52), 52, orientation, 3, 0.02, checked, report), 0)
-            << "orientation " << orientation << "\n" << report;
+            << "orientation " << orientation << "\n"
+            << report;
         EXPECT_GT(checked, 1800);
     }
 }
@@ -386,8 +388,7 @@ TEST_F(SphereMapCapture, SixMapsStoppedByOutOfMemoryKeepTheRestAndTheFrontEquals
 {
     // The front and back sides alone fill the centre and the rim of the front
     // map at a third of the full cube's cost.
-    DxfMesh frontAndBack(
-        writeTestEnvironment(scratch->path(), 1, 1 << faceFront | 1 << faceBack).c_str());
+    DxfMesh frontAndBack(writeTestEnvironment(scratch->path(), 1, 1 << faceFront | 1 << faceBack).c_str());
     ScratchDirectory files;
     unsigned int single = makeMarkerTexture(1, 2, 3);
     captureSphereMap(origin, single, frontAndBack);

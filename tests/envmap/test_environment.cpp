@@ -93,15 +93,13 @@ std::string writeTestEnvironment(const std::string& directory, int split, int si
                 for (int k = 0; k < 4; ++k) {
                     double p[3];
                     lerpCorner(side, st[k][0], st[k][1], p);
-                    std::snprintf(line, sizeof line, "1%d\n%.9g\n2%d\n%.9g\n3%d\n%.9g\n", k, p[0], k,
-                                  p[1], k, p[2]);
+                    std::snprintf(line, sizeof line, "1%d\n%.9g\n2%d\n%.9g\n3%d\n%.9g\n", k, p[0], k, p[1], k, p[2]);
                     dxf += line;
                 }
             }
     }
     dxf += "0\nENDSEC\n0\nEOF\n";
-    const std::string name =
-        sides == 0x3F ? "data/test_cube.dxf" : "data/test_sides" + std::to_string(sides) + ".dxf";
+    const std::string name = sides == 0x3F ? "data/test_cube.dxf" : "data/test_sides" + std::to_string(sides) + ".dxf";
     writeFile(directory + "/" + name, dxf);
     return name;
 }
@@ -115,12 +113,23 @@ bool texelDirection(int c, int r, int size, int orientation, double direction[3]
     // The map turns the environment by R; the world direction seen is R^-1 applied to the ray.
     static const double yAxis[3] = {0, 1, 0}, xAxis[3] = {1, 0, 0};
     switch (orientation) {
-    case 0: rotate(direction, 90, yAxis); break;
-    case 2: rotate(direction, -90, yAxis); break;
-    case 3: rotate(direction, -180, yAxis); break;
-    case 4: rotate(direction, 90, xAxis); break;
-    case 5: rotate(direction, -90, xAxis); break;
-    default: break;
+    case 0:
+        rotate(direction, 90, yAxis);
+        break;
+    case 2:
+        rotate(direction, -90, yAxis);
+        break;
+    case 3:
+        rotate(direction, -180, yAxis);
+        break;
+    case 4:
+        rotate(direction, 90, xAxis);
+        break;
+    case 5:
+        rotate(direction, -90, xAxis);
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -130,18 +139,33 @@ Rgb environmentColour(const double d[3], double* edgeDistance)
     const double ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
     int side;
     double m;
-    if (ax >= ay && ax >= az) side = d[0] < 0 ? faceLeft : faceRight, m = ax;
-    else if (ay >= az) side = d[1] < 0 ? faceDown : faceTop, m = ay;
-    else side = d[2] < 0 ? faceFront : faceBack, m = az;
+    if (ax >= ay && ax >= az)
+        side = d[0] < 0 ? faceLeft : faceRight, m = ax;
+    else if (ay >= az)
+        side = d[1] < 0 ? faceDown : faceTop, m = ay;
+    else
+        side = d[2] < 0 ? faceFront : faceBack, m = az;
     const double x = d[0] / m, y = d[1] / m, z = d[2] / m;
     double s = 0, t = 0;
     switch (side) {
-    case faceFront: s = (x + 1) / 2, t = (y + 1) / 2; break;
-    case faceBack: s = (1 - x) / 2, t = (y + 1) / 2; break;
-    case faceLeft: s = (1 - z) / 2, t = (y + 1) / 2; break;
-    case faceRight: s = (z + 1) / 2, t = (y + 1) / 2; break;
-    case faceTop: s = (x + 1) / 2, t = (z + 1) / 2; break;
-    case faceDown: s = (x + 1) / 2, t = (1 - z) / 2; break;
+    case faceFront:
+        s = (x + 1) / 2, t = (y + 1) / 2;
+        break;
+    case faceBack:
+        s = (1 - x) / 2, t = (y + 1) / 2;
+        break;
+    case faceLeft:
+        s = (1 - z) / 2, t = (y + 1) / 2;
+        break;
+    case faceRight:
+        s = (z + 1) / 2, t = (y + 1) / 2;
+        break;
+    case faceTop:
+        s = (x + 1) / 2, t = (z + 1) / 2;
+        break;
+    case faceDown:
+        s = (x + 1) / 2, t = (1 - z) / 2;
+        break;
     }
     if (edgeDistance) *edgeDistance = 2 * std::min(std::min(s, 1 - s), std::min(t, 1 - t));
     const int n = testImageSize;
@@ -153,6 +177,5 @@ Rgb environmentColour(const double d[3], double* edgeDistance)
     auto mix = [&](int a, int b, int c, int e) {
         return int(std::lround((a * (1 - fu) + b * fu) * (1 - fv) + (c * (1 - fu) + e * fu) * fv));
     };
-    return Rgb{mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g),
-               mix(p00.b, p10.b, p01.b, p11.b)};
+    return Rgb{mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b)};
 }

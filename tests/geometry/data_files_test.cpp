@@ -72,7 +72,7 @@ TEST_F(DataFiles, Solids)
         const char* path;
         int faces;
         bool triangles;
-        float radius;  // farthest corner
+        float radius;                             // farthest corner
         std::function<bool(const Vec3&)> inside;  // null: convex, the origin inside
     } cases[] = {
         {"data/Tetrahedron_4.dxf", 4, true, 2, nullptr},

@@ -1,9 +1,9 @@
 // DxfMesh reading: the file start, line limits, layers and levels, normals,
 // failures and their messages, hostile input; drawing through feedback and pixels.
-#include "dxf_writer.h"
-#include "feedback_capture.h"
 #include "geometry/dxf_mesh.h"
 #include "app/gl_window.h"
+#include "dxf_writer.h"
+#include "feedback_capture.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
@@ -145,8 +145,14 @@ TEST_F(DxfReading, LayersMakeLevelsInOrderOfFirstUse)
     DxfTestFace bare = squareOn("");
     bare.noLayer = true;
     std::unique_ptr<DxfMesh> mesh = readText(dxfText({
-        squareOn("wall"), bare, squareOn("Wall"), squareOn("wall"), squareOn("my layer"),
-        squareOn("mylayer"), squareOn("my\tlayer"), bare,
+        squareOn("wall"),
+        bare,
+        squareOn("Wall"),
+        squareOn("wall"),
+        squareOn("my layer"),
+        squareOn("mylayer"),
+        squareOn("my\tlayer"),
+        bare,
     }));
     EXPECT_TRUE(fakeMessageBoxes().empty());
     EXPECT_EQ(loadError, 0);
@@ -200,16 +206,16 @@ TEST_F(DxfReading, CornersAndNormals)
 TEST_F(DxfReading, EntitiesAreFoundAmongOtherSections)
 {
     // Header values, a table and other entities are passed over line by line.
-    std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
-                       "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n     1\n  0\nLAYER\n  2\nred\n"
-                       " 70\n     0\n 62\n     1\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
-                       "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nred\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
-                       " 11\n1.0\n 21\n1.0\n 31\n1.0\n" +
-                       dxfFaceText(squareOn("red")) +
-                       // Group codes before the layer (colour, handle) are passed over.
-                       "  0\n3DFACE\n  5\n2F\n 62\n     3\n  8\nred\n" +
-                       dxfFaceText(squareOn("red")).substr(std::string("  0\n3DFACE\n  8\nred\n").size()) +
-                       "  0\nENDSEC\n  0\nEOF\n";
+    std::string text =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n     1\n  0\nLAYER\n  2\nred\n"
+        " 70\n     0\n 62\n     1\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nred\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+        " 11\n1.0\n 21\n1.0\n 31\n1.0\n" +
+        dxfFaceText(squareOn("red")) +
+        // Group codes before the layer (colour, handle) are passed over.
+        "  0\n3DFACE\n  5\n2F\n 62\n     3\n  8\nred\n" +
+        dxfFaceText(squareOn("red")).substr(std::string("  0\n3DFACE\n  8\nred\n").size()) + "  0\nENDSEC\n  0\nEOF\n";
     std::unique_ptr<DxfMesh> mesh = readText(text);
     EXPECT_TRUE(fakeMessageBoxes().empty());
     EXPECT_EQ(mesh->levels[0].faceCount, 2);
@@ -338,7 +344,8 @@ TEST_F(DxfReading, AllLevelsTaken)
 TEST_F(DxfReading, LevelTextureOutsideTheTable)
 {
     std::unique_ptr<DxfMesh> mesh = readText(dxfText({squareOn("x")}));
-    for (unsigned int index : {150u, 151u, 1000u, unsigned(UINT_MAX)}) EXPECT_EQ(mesh->levelTexture(index), 0u) << index;
+    for (unsigned int index : {150u, 151u, 1000u, unsigned(UINT_MAX)})
+        EXPECT_EQ(mesh->levelTexture(index), 0u) << index;
     mesh->levels[149].texture = 77;
     EXPECT_EQ(mesh->levelTexture(149), 77u);
     mesh->levels[149].texture = 0;
@@ -358,8 +365,9 @@ TEST_F(DxfReading, HostileInputEndsCleanly)
         {"binary garbage after the start", "0\nSECTION\n" + garbage},
         {"one huge line", "0\nSECTION\n" + std::string(1 << 20, 'x')},
         {"3DFACE at the very end", "0\nSECTION\n  0\n3DFACE"},
-        {"odd numbers", "0\nSECTION\n  0\n3DFACE\n  8\nn\n 10\nnan\n 20\n1e999\n 30\n-1e999\n 11\n0x1p3\n"
-                        " 21\n--1\n 31\n.\n 12\ninf\n 22\n\n 32\n1e-999\n 13\n+\n 23\ne5\n 33\n1e\n  0\nEOF\n"},
+        {"odd numbers",
+         "0\nSECTION\n  0\n3DFACE\n  8\nn\n 10\nnan\n 20\n1e999\n 30\n-1e999\n 11\n0x1p3\n"
+         " 21\n--1\n 31\n.\n 12\ninf\n 22\n\n 32\n1e-999\n 13\n+\n 23\ne5\n 33\n1e\n  0\nEOF\n"},
         {"lone carriage returns", "0\rSECTION\r\r\n0\n"},
     };
     for (const Case& c : cases) {

@@ -8,14 +8,14 @@
 #include <vector>
 
 struct DxfTestFace {
-    std::string layer;       // written as group 8 unless noLayer
+    std::string layer;  // written as group 8 unless noLayer
     Vec3 corners[4];
     bool noLayer = false;
 };
 
 struct DxfTestOptions {
     std::string lineEnd = "\n";
-    bool endMarker = true;   // "  0 EOF" at the end
+    bool endMarker = true;  // "  0 EOF" at the end
 };
 
 std::string dxfText(const std::vector<DxfTestFace>& faces, const DxfTestOptions& options = {});

@@ -35,8 +35,8 @@ std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()>& draw
         FeedbackVertex v;
         float x = buffer[at], y = buffer[at + 1], z = buffer[at + 2];
         // Window to object: undo the viewport, the depth range and glOrtho (z flips).
-        v.position = Vec3((x / viewportWidth * 2 - 1) * volume, (y / viewportHeight * 2 - 1) * volume,
-                          -(z * 2 - 1) * volume);
+        v.position =
+            Vec3((x / viewportWidth * 2 - 1) * volume, (y / viewportHeight * 2 - 1) * volume, -(z * 2 - 1) * volume);
         at += 4;
         for (float& c : v.colour) c = buffer[at++];
         for (float& t : v.texture) t = buffer[at++];
@@ -92,8 +92,8 @@ std::vector<FeedbackPrimitive> captureNormals(const std::function<void()>& draw)
     return primitives;
 }
 
-std::vector<FeedbackVertex> stripVertices(const std::vector<FeedbackPrimitive>& primitives,
-                                          size_t firstTriangle, size_t triangleCount)
+std::vector<FeedbackVertex> stripVertices(const std::vector<FeedbackPrimitive>& primitives, size_t firstTriangle,
+                                          size_t triangleCount)
 {
     std::vector<FeedbackVertex> strip;
     if (triangleCount == 0 || firstTriangle + triangleCount > primitives.size()) return strip;

@@ -15,7 +15,7 @@ struct FeedbackVertex {
 };
 
 struct FeedbackPrimitive {
-    int vertexCount;   // 1 point, 2 line, 3 or more polygon
+    int vertexCount;  // 1 point, 2 line, 3 or more polygon
     std::vector<FeedbackVertex> vertices;
 };
 
@@ -28,8 +28,8 @@ std::vector<FeedbackPrimitive> captureFeedback(const std::function<void()>& draw
 std::vector<FeedbackPrimitive> captureNormals(const std::function<void()>& draw);
 // Vertex stream of a triangle strip rebuilt from its triangles (GL feeds a strip
 // back as triangles: even ones in strip order, odd ones with the first two swapped).
-std::vector<FeedbackVertex> stripVertices(const std::vector<FeedbackPrimitive>& primitives,
-                                          size_t firstTriangle, size_t triangleCount);
+std::vector<FeedbackVertex> stripVertices(const std::vector<FeedbackPrimitive>& primitives, size_t firstTriangle,
+                                          size_t triangleCount);
 // Corners of quad q in GL_QUADS order, rebuilt from its two triangles (0, 1, 3), (1, 2, 3).
 std::vector<FeedbackVertex> quadCorners(const std::vector<FeedbackPrimitive>& primitives, size_t q);
 // All vertices of all primitives, in order.

@@ -1,9 +1,9 @@
 // Model3ds: lighting after construction, loadError for material images,
 // drawing with and without texture coordinates, observed through GL.
+#include "geometry/model3ds.h"
 #include "app/gl_window.h"
 #include "dxf_writer.h"
 #include "feedback_capture.h"
-#include "geometry/model3ds.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
@@ -139,8 +139,8 @@ TEST_F(ModelTest, Drawing)
          false, true, true},
         {"textured without mapping", model(chrome, points(triangle) + faces({{0, 1, 2}}, materialGroup("chrome"))),
          false, true, false},
-        {"untextured keeps texturing off", model(plain, points(triangle) + uv + faces({{0, 1, 2}}, materialGroup("plain"))),
-         false, false, false},
+        {"untextured keeps texturing off",
+         model(plain, points(triangle) + uv + faces({{0, 1, 2}}, materialGroup("plain"))), false, false, false},
         {"untextured keeps texturing on", model(plain, points(triangle) + uv + faces({{0, 1, 2}})), true, true, false},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The sphere and the torus as GL receives them, observed through feedback mode:
 // counts, known vertices, texture coordinates and normals.
-#include "feedback_capture.h"
 #include "geometry/procedural.h"
+#include "feedback_capture.h"
 #include "support/gl_test_context.h"
 
 #include <GL/gl.h>
@@ -76,8 +76,8 @@ TEST_F(Procedural, SphereWithOneBandPerHemisphere)
     std::vector<FeedbackVertex> south = stripVertices(triangles, 0, 8);
     std::vector<FeedbackVertex> north = stripVertices(triangles, 8, 8);
     expectNear(south[0].position, Vec3(0, -1, 0));
-    expectNear(south[1].position, Vec3(0, 0, 1));    // equator at longitude 0
-    expectNear(south[3].position, Vec3(1, 0, 0));    // equator at longitude 90
+    expectNear(south[1].position, Vec3(0, 0, 1));  // equator at longitude 0
+    expectNear(south[3].position, Vec3(1, 0, 0));  // equator at longitude 90
     expectNear(north[0].position, Vec3(0, 0, 1));
     expectNear(north[1].position, Vec3(0, 1, 0));
     EXPECT_FLOAT_EQ(north[0].texture[1], 0.5f);
@@ -137,8 +137,7 @@ TEST_F(Procedural, TorusTooFewStepsDrawsNothing)
     struct Case {
         int C, N;
     } cases[] = {{1, 60}, {0, 60}, {-2, 4}, {30, 0}, {30, -1}};
-    for (const Case& c : cases)
-        EXPECT_TRUE(captureFeedback([c] { drawTorus(c.C, c.N); }).empty()) << c.C << " " << c.N;
+    for (const Case& c : cases) EXPECT_TRUE(captureFeedback([c] { drawTorus(c.C, c.N); }).empty()) << c.C << " " << c.N;
 }
 
 TEST_F(Procedural, TorusNormalsShortAtTheSeamAndUnitInside)

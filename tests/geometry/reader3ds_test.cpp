@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 using namespace w3ds;
@@ -200,8 +200,8 @@ TEST_F(Reading3ds, MaterialGroups)
         {"match is case-sensitive", plain + chrome + objectWith(materialGroup("Chrome")), -1, false},
         {"no materials at all", objectWith(materialGroup("chrome")), 0, false},
         {"group before its material", plain + objectWith(materialGroup("chrome")) + chrome, -1, false},
-        {"last group wins, textured stays", plain + chrome + objectWith(materialGroup("chrome") + materialGroup("gold")),
-         -1, true},
+        {"last group wins, textured stays",
+         plain + chrome + objectWith(materialGroup("chrome") + materialGroup("gold")), -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -284,8 +284,8 @@ TEST_F(Reading3ds, DamagedFiles)
 {
     const std::string good = object("first", mesh(points(triangle) + faces({{0, 1, 2}})));
     std::string longName(300, 'n');
-    std::string badChunk = u16(0x4000) + u32(3);            // smaller than its header
-    std::string tooLarge = u16(0x4000) + u32(1000) + "x";   // larger than the parent's rest
+    std::string badChunk = u16(0x4000) + u32(3);           // smaller than its header
+    std::string tooLarge = u16(0x4000) + u32(1000) + "x";  // larger than the parent's rest
     std::string vertexCountTooLarge = chunk(0x4110, u16(500) + f32(1) + f32(2) + f32(3));
     std::string vertexDataTooLong = chunk(0x4110, u16(1) + f32(1) + f32(2) + f32(3) + std::string(24, '\x7f'));
     std::string faceCountTooLarge = chunk(0x4120, u16(900) + u16(0) + u16(1) + u16(2) + u16(0));
@@ -300,7 +300,8 @@ TEST_F(Reading3ds, DamagedFiles)
     } cases[] = {
         {"chunk smaller than its header", good + badChunk + good, 1, -1, 0, 0},
         {"chunk larger than the parent's rest", good + tooLarge, 1, -1, 0, 0},
-        {"vertex count beyond the data", good + object("o", mesh(vertexCountTooLarge + faces({{0, 0, 0}}))), 2, 0, 0, 0},
+        {"vertex count beyond the data", good + object("o", mesh(vertexCountTooLarge + faces({{0, 0, 0}}))), 2, 0, 0,
+         0},
         {"vertex data beyond the count", good + object("o", mesh(vertexDataTooLong + faces({{0, 0, 0}}))), 2, 1, 1, 0},
         {"face count beyond the data", good + object("o", mesh(points(triangle) + faceCountTooLarge)), 2, 3, 0, 0},
         {"face indices at or above vertexCount",
@@ -314,8 +315,8 @@ TEST_F(Reading3ds, DamagedFiles)
         {"object name without terminator", good + unterminated, 2, 0, 0, 0},
         {"object name of 300 characters", good + object(longName, mesh(points(triangle) + faces({{0, 1, 2}}))), 2, 3, 1,
          0},
-        {"material group name without terminator",
-         good + object("o", mesh(points(triangle) + chunk(0x4130, "chrome"))), 2, 3, 0, 0},
+        {"material group name without terminator", good + object("o", mesh(points(triangle) + chunk(0x4130, "chrome"))),
+         2, 3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -337,9 +338,8 @@ TEST_F(Reading3ds, DamagedFiles)
 TEST_F(Reading3ds, LongMaterialTexts)
 {
     std::string name(300, 'm'), file(400, 'f');
-    ModelData3ds model =
-        readBytes(primary(editor(material(materialName(name) + textureMap(file) + materialName("next")) +
-                                 material(materialName("second")))));
+    ModelData3ds model = readBytes(primary(editor(
+        material(materialName(name) + textureMap(file) + materialName("next")) + material(materialName("second")))));
     ASSERT_EQ(model.materialCount, 2);
     // The name chunk comes twice; the last wins, the long file name is cut.
     EXPECT_STREQ(model.materials[0].name, "next");
@@ -353,9 +353,9 @@ TEST_F(Reading3ds, AtMostAHundredMaterials)
 {
     std::string materials;
     for (int i = 0; i < 120; ++i) materials += material(materialName("m" + std::to_string(i)));
-    ModelData3ds model = readBytes(primary(editor(
-        materials + object("a", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup("m99")))) +
-        object("b", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup("m100")))))));
+    ModelData3ds model = readBytes(
+        primary(editor(materials + object("a", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup("m99")))) +
+                       object("b", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup("m100")))))));
     EXPECT_EQ(model.materialCount, 100);
     ASSERT_EQ(model.objectCount, 2);
     EXPECT_EQ(model.objects[0].materialIndex, 99);

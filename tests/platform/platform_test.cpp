@@ -55,8 +55,8 @@ protected:
     }
     WindowHandle makeWindow(int width = 320, int height = 200)
     {
-        WindowHandle window = createWindow(0, "PlatformTest", "test", stylePopup, 0, 0, width, height, nullptr,
-                                           platformInstance());
+        WindowHandle window =
+            createWindow(0, "PlatformTest", "test", stylePopup, 0, 0, width, height, nullptr, platformInstance());
         if (window) windows.push_back(window);
         return window;
     }
@@ -101,8 +101,8 @@ TEST_F(Platform, DisplayModeResults)
     DisplayMode shortRecord = good;
     shortRecord.size = 100;
     EXPECT_EQ(changeDisplayMode(&shortRecord, changeFullscreen), displayChangeBadParam);
-    const DisplayMode refused[] = {mode(800, 600, 7), mode(800, 600, 0), mode(0, 600, 16), mode(100000, 600, 16),
-                                   mode(unsigned(-5), 600, 16), mode(800, unsigned(-1), 16)};
+    const DisplayMode refused[] = {mode(800, 600, 7),     mode(800, 600, 0),           mode(0, 600, 16),
+                                   mode(100000, 600, 16), mode(unsigned(-5), 600, 16), mode(800, unsigned(-1), 16)};
     for (const DisplayMode& record : refused) {
         DisplayMode copy = record;
         EXPECT_EQ(changeDisplayMode(&copy, changeFullscreen), displayChangeBadMode)
@@ -256,16 +256,33 @@ TEST_F(Platform, KeyEventsBecomeVirtualKeyMessages)
         unsigned key;
         bool system;
     } cases[] = {
-        {SDLK_a, 0, 0x41, false},          {SDLK_z, KMOD_LSHIFT, 0x5A, false}, {SDLK_0, 0, 0x30, false},
-        {SDLK_9, 0, 0x39, false},          {SDLK_F1, 0, vkF1, false},          {SDLK_ESCAPE, 0, vkEscape, false},
-        {SDLK_SPACE, 0, vkSpace, false},   {SDLK_BACKSPACE, 0, vkBack, false}, {SDLK_LSHIFT, 0, vkShift, false},
-        {SDLK_RSHIFT, 0, vkShift, false},  {SDLK_LCTRL, 0, vkControl, false},  {SDLK_RCTRL, 0, vkControl, false},
-        {SDLK_PAGEUP, 0, vkPrior, false},  {SDLK_PAGEDOWN, 0, vkNext, false},  {SDLK_END, 0, vkEnd, false},
-        {SDLK_HOME, 0, vkHome, false},     {SDLK_LEFT, 0, vkLeft, false},      {SDLK_UP, 0, vkUp, false},
-        {SDLK_RIGHT, 0, vkRight, false},   {SDLK_DOWN, 0, vkDown, false},      {SDLK_INSERT, 0, vkInsert, false},
-        {SDLK_DELETE, 0, vkDelete, false}, {SDLK_l, KMOD_LCTRL, 0x4C, false},
+        {SDLK_a, 0, 0x41, false},
+        {SDLK_z, KMOD_LSHIFT, 0x5A, false},
+        {SDLK_0, 0, 0x30, false},
+        {SDLK_9, 0, 0x39, false},
+        {SDLK_F1, 0, vkF1, false},
+        {SDLK_ESCAPE, 0, vkEscape, false},
+        {SDLK_SPACE, 0, vkSpace, false},
+        {SDLK_BACKSPACE, 0, vkBack, false},
+        {SDLK_LSHIFT, 0, vkShift, false},
+        {SDLK_RSHIFT, 0, vkShift, false},
+        {SDLK_LCTRL, 0, vkControl, false},
+        {SDLK_RCTRL, 0, vkControl, false},
+        {SDLK_PAGEUP, 0, vkPrior, false},
+        {SDLK_PAGEDOWN, 0, vkNext, false},
+        {SDLK_END, 0, vkEnd, false},
+        {SDLK_HOME, 0, vkHome, false},
+        {SDLK_LEFT, 0, vkLeft, false},
+        {SDLK_UP, 0, vkUp, false},
+        {SDLK_RIGHT, 0, vkRight, false},
+        {SDLK_DOWN, 0, vkDown, false},
+        {SDLK_INSERT, 0, vkInsert, false},
+        {SDLK_DELETE, 0, vkDelete, false},
+        {SDLK_l, KMOD_LCTRL, 0x4C, false},
         // Keys with Alt, and F10, are system keys.
-        {SDLK_F10, 0, vkF10, true},        {SDLK_x, KMOD_LALT, 0x58, true},    {SDLK_F1, KMOD_RALT, vkF1, true},
+        {SDLK_F10, 0, vkF10, true},
+        {SDLK_x, KMOD_LALT, 0x58, true},
+        {SDLK_F1, KMOD_RALT, vkF1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -8,10 +8,10 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,10 +52,9 @@ TEST(RawConvert, ParsesSizes)
         int width, height;
     };
     const Case cases[] = {
-        {"256x256", true, 256, 256}, {"1366X768", true, 1366, 768}, {"1x1", true, 1, 1},
-        {"16384x2", true, 16384, 2}, {"16385x2", false, 0, 0},      {"0x5", false, 0, 0},
-        {"-4x5", false, 0, 0},       {"4x", false, 0, 0},           {"x4", false, 0, 0},
-        {"4x5x6", false, 0, 0},      {"4 x5", false, 0, 0},         {"", false, 0, 0},
+        {"256x256", true, 256, 256}, {"1366X768", true, 1366, 768}, {"1x1", true, 1, 1},   {"16384x2", true, 16384, 2},
+        {"16385x2", false, 0, 0},    {"0x5", false, 0, 0},          {"-4x5", false, 0, 0}, {"4x", false, 0, 0},
+        {"x4", false, 0, 0},         {"4x5x6", false, 0, 0},        {"4 x5", false, 0, 0}, {"", false, 0, 0},
     };
     for (const Case& test : cases) {
         int width = 0, height = 0;

@@ -1,8 +1,8 @@
 // Map selection from the camera's yaw and pitch (or position), the eye-frame
 // rotation by quaternions and by matrices, and the inverse by elimination.
+#include "scene/map_selection.h"
 #include "camera/camera.h"
 #include "scene/frame_state.h"
-#include "scene/map_selection.h"
 #include "support/gl_test_context.h"
 
 #include <GL/gl.h>
@@ -123,11 +123,15 @@ TEST_F(MapSelectionTest, PositionRuleFollowsTheCameraAroundTheObject)
         Vec3 position;
         unsigned int map;
     } cases[] = {
-        {{8, 0, 0.5f}, sixMaps[0]}, {{-8, 0, 0.5f}, sixMaps[2]}, {{0, 0, -8}, sixMaps[3]},
-        {{0, 8, 0.1f}, sixMaps[5]}, {{0, -8, 0.1f}, sixMaps[4]},
+        {{8, 0, 0.5f}, sixMaps[0]},
+        {{-8, 0, 0.5f}, sixMaps[2]},
+        {{0, 0, -8}, sixMaps[3]},
+        {{0, 8, 0.1f}, sixMaps[5]},
+        {{0, -8, 0.1f}, sixMaps[4]},
         // acos(0) is a little above the program's pi/2, so a camera with z
         // exactly 0 (also at the origin itself) counts as behind the object.
-        {{8, 0, 0}, sixMaps[3]}, {{0, 0, 0}, sixMaps[3]},
+        {{8, 0, 0}, sixMaps[3]},
+        {{0, 0, 0}, sixMaps[3]},
     };
     for (const Case& c : cases) {
         Camera camera;
@@ -155,18 +159,18 @@ TEST_F(MapSelectionTest, SixMapBoundaries)
         int map;
         double yawAfter, pitchAfter, rollAfter;
     } cases[] = {
-        {0.3, -mapQuarterPi, 1, 0.3, -mapQuarterPi, 0},        // pitch exactly -pi/4: yaw tests
+        {0.3, -mapQuarterPi, 1, 0.3, -mapQuarterPi, 0},  // pitch exactly -pi/4: yaw tests
         {0.3, mapQuarterPi, 1, 0.3, mapQuarterPi, 0},
         {0.3, -mapQuarterPi - 1e-9, 4, 0, mapQuarterPi - 1e-9, -0.3},
         {0.3, mapQuarterPi + 1e-9, 5, 0, -mapQuarterPi + 1e-9, 0.3},
-        {mapQuarterPi, 0, 1, mapQuarterPi, 0, 0},               // yaw exactly +-pi/4: front
+        {mapQuarterPi, 0, 1, mapQuarterPi, 0, 0},  // yaw exactly +-pi/4: front
         {-mapQuarterPi, 0, 1, -mapQuarterPi, 0, 0},
         {mapQuarterPi + 1e-9, 0, 2, mapQuarterPi + 1e-9 - mapHalfPi, 0, 0},
         {-mapQuarterPi - 1e-9, 0, 0, -mapQuarterPi - 1e-9 + mapHalfPi, 0, 0},
         {mapThreeQuarterPi, 0, 3, mapThreeQuarterPi + mapPi, 0, 0},  // exactly 3pi/4: back
         {-mapThreeQuarterPi, 0, 3, -mapThreeQuarterPi + mapPi, 0, 0},
         {mapThreeQuarterPi - 1e-9, 0, 2, mapThreeQuarterPi - 1e-9 - mapHalfPi, 0, 0},
-        {150 * degree, 0, 3, 150 * degree + mapPi, 0, 0},       // not wrapped: about 330 degrees
+        {150 * degree, 0, 3, 150 * degree + mapPi, 0, 0},  // not wrapped: about 330 degrees
     };
     for (const Case& c : cases) {
         double yaw = c.yaw, pitch = c.pitch, roll = 0;
@@ -219,11 +223,13 @@ TEST_F(MapSelectionTest, EliminationInvertsAndFailsOnSingularMatrices)
         expectMatrixNear(inverse, m.inverse(), 1e-5f, "against the cofactor inverse");
         expectMatrixNear(multiplyMatrices(m, inverse), Matrix4(), 1e-5f, "m times inverse");
     }
-    expectMatrixNear([&] {
-        Matrix4 inverse;
-        invertByElimination(rotation, inverse);
-        return inverse;
-    }(), transpose(rotation), 1e-6f, "rotation inverse is its transpose");
+    expectMatrixNear(
+        [&] {
+            Matrix4 inverse;
+            invertByElimination(rotation, inverse);
+            return inverse;
+        }(),
+        transpose(rotation), 1e-6f, "rotation inverse is its transpose");
 
     Matrix4 untouched(7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7);
     Matrix4 singularColumns(1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 0, 0, 0, 1, 1);
@@ -242,8 +248,12 @@ TEST_F(MapSelectionTest, ApplyTurnsTheEyeFrameWithoutMovingThePicture)
         double yawDegrees, pitchDegrees;
         bool six;
     } cases[] = {
-        {"reset", 0, 0, true}, {"30 right", 30, 0, true}, {"70 right, 20 up", 70, 20, true},
-        {"30 right, 60 up", 30, 60, true}, {"one map, 90 right", 90, 0, false}, {"-130, -50", -130, -50, true},
+        {"reset", 0, 0, true},
+        {"30 right", 30, 0, true},
+        {"70 right, 20 up", 70, 20, true},
+        {"30 right, 60 up", 30, 60, true},
+        {"one map, 90 right", 90, 0, false},
+        {"-130, -50", -130, -50, true},
     };
     for (const Case& c : cases) {
         Camera camera = c.yawDegrees == 90 ? Camera() : posedCamera(c.yawDegrees, c.pitchDegrees);

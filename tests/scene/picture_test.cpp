@@ -47,16 +47,11 @@ struct Shot {
 void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name; }
 
 const Shot shots[] = {
-    {"torus_sphere_six", 0, 2, true, false, true, ""},
-    {"teapot_sphere_six", 2, 2, true, false, true, ""},
-    {"cross_sphere_six", 3, 2, true, false, true, ""},
-    {"sphere_one_map_object_linear", 1, 0, false, false, true, ""},
-    {"teapot_eye_linear", 2, 1, true, false, true, ""},
-    {"torus_wireframe", 0, 2, true, true, true, ""},
-    {"sphere_map_view", 1, 2, true, false, true, "T"},
-    {"cube_faces_view", 8, 2, true, false, true, "G"},
-    {"help_english", 0, 2, true, false, true, "H"},
-    {"help_slovak", 0, 2, true, false, false, "HM"},
+    {"torus_sphere_six", 0, 2, true, false, true, ""},  {"teapot_sphere_six", 2, 2, true, false, true, ""},
+    {"cross_sphere_six", 3, 2, true, false, true, ""},  {"sphere_one_map_object_linear", 1, 0, false, false, true, ""},
+    {"teapot_eye_linear", 2, 1, true, false, true, ""}, {"torus_wireframe", 0, 2, true, true, true, ""},
+    {"sphere_map_view", 1, 2, true, false, true, "T"},  {"cube_faces_view", 8, 2, true, false, true, "G"},
+    {"help_english", 0, 2, true, false, true, "H"},     {"help_slovak", 0, 2, true, false, false, "HM"},
 };
 
 Picture renderShot(SceneFixture& fixture, const Shot& shot)
@@ -100,8 +95,8 @@ std::string comparePictures(const Picture& got, const Picture& reference)
     }
     double share = double(differing) / double(pixels), mean = total / double(3 * pixels);
     if (share <= maxDifferingShare && mean <= maxMeanDifference) return "";
-    return std::to_string(differing) + " pixels differ (" + std::to_string(share * 100) +
-           "%), mean difference " + std::to_string(mean);
+    return std::to_string(differing) + " pixels differ (" + std::to_string(share * 100) + "%), mean difference " +
+           std::to_string(mean);
 }
 
 class PictureTest : public ::testing::TestWithParam<Shot> {
@@ -143,8 +138,8 @@ TEST_P(PictureTest, MatchesItsReference)
         fs::path output = fs::path(LUMIVANE_PICTURE_OUTPUT) / (std::string(shot.name) + ".png");
         fs::create_directories(output.parent_path());
         writePng(output.string(), got);
-        ADD_FAILURE() << shot.name << ": " << mismatch << "; the picture got is " << output
-                      << ", the reference " << reference;
+        ADD_FAILURE() << shot.name << ": " << mismatch << "; the picture got is " << output << ", the reference "
+                      << reference;
     }
 }
 

@@ -83,8 +83,8 @@ TEST_F(SceneTest, BuildsEverythingFromTheDataAndReleasesItAgain)
     EXPECT_TRUE(fakeMessageBoxes().empty());
     ASSERT_NE(scene.font, nullptr);
     ASSERT_NE(scene.camera, nullptr);
-    for (const DxfMesh* mesh : {scene.crossMesh, scene.tetrahedronMesh, scene.hexahedronMesh,
-                                scene.octahedronMesh, scene.icosahedronMesh, scene.environmentMesh})
+    for (const DxfMesh* mesh : {scene.crossMesh, scene.tetrahedronMesh, scene.hexahedronMesh, scene.octahedronMesh,
+                                scene.icosahedronMesh, scene.environmentMesh})
         EXPECT_GT(meshFaces(mesh), 0);
     EXPECT_NE(scene.teapotModel, nullptr);
     EXPECT_EQ(scene.framesPerSecond, 200);
@@ -128,8 +128,8 @@ TEST_F(SceneTest, AMissingMapStopsConstructionAtOnce)
     // Nothing after it was created, no file of a mesh or model opened, no initGL.
     EXPECT_EQ(scene.font, nullptr);
     EXPECT_EQ(scene.camera, nullptr);
-    for (const DxfMesh* mesh : {scene.crossMesh, scene.tetrahedronMesh, scene.hexahedronMesh,
-                                scene.octahedronMesh, scene.icosahedronMesh, scene.environmentMesh})
+    for (const DxfMesh* mesh : {scene.crossMesh, scene.tetrahedronMesh, scene.hexahedronMesh, scene.octahedronMesh,
+                                scene.icosahedronMesh, scene.environmentMesh})
         EXPECT_EQ(mesh, nullptr);
     EXPECT_EQ(scene.teapotModel, nullptr);
     EXPECT_EQ(scene.viewportWidth, 0);
@@ -235,8 +235,8 @@ TEST_F(SceneTest, RResetsTheTurnAndTheCameraButNotTheSpeeds)
     ASSERT_NE(fixture.scene->camera->position.z, 8);
 
     frameWith({'R'});
-    EXPECT_FALSE(keys['R']);  // cleared by the camera, one reset per press
-    EXPECT_EQ(frameState.rotationAngle[0], 0);  // the initial 30 degrees are gone
+    EXPECT_FALSE(keys['R']);                                     // cleared by the camera, one reset per press
+    EXPECT_EQ(frameState.rotationAngle[0], 0);                   // the initial 30 degrees are gone
     EXPECT_NEAR(frameState.rotationAngle[1], 45.0f / 50, 1e-5);  // still spinning
     EXPECT_EQ(frameState.rotationSpeed[1], 45);
     EXPECT_EQ(fixture.scene->camera->position.z, 8);
@@ -345,8 +345,8 @@ TEST_F(SceneTest, EachModeSetsTheWrapOfTheMapInUse)
         bool six;
         GLint wrap;
     } cases[] = {
-        {2, false, GL_CLAMP}, {0, false, GL_REPEAT}, {1, false, GL_REPEAT}, {2, false, GL_CLAMP},
-        {0, true, GL_REPEAT}, {2, true, GL_CLAMP},
+        {2, false, GL_CLAMP}, {0, false, GL_REPEAT}, {1, false, GL_REPEAT},
+        {2, false, GL_CLAMP}, {0, true, GL_REPEAT},  {2, true, GL_CLAMP},
     };
     for (const Case& c : cases) {
         frameState.texGenMode = c.mode;

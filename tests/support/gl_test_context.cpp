@@ -31,8 +31,8 @@ void ensureGlContext(int width, int height)
     registerWindowClass(windowClass);
     Rect rect{0, 0, width, height};
     adjustWindowRect(rect, stylePopup, false, 0);
-    window = createWindow(0, "LumivaneTest", "test", stylePopup, 0, 0, rect.right - rect.left,
-                          rect.bottom - rect.top, nullptr, platformInstance());
+    window = createWindow(0, "LumivaneTest", "test", stylePopup, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                          nullptr, platformInstance());
     ASSERT_NE(window, nullptr);
     deviceContext = getDeviceContext(window);
     PixelFormatDescriptor descriptor{};

@@ -1,11 +1,11 @@
 // BitmapFont on an 800 x 600 offscreen buffer: glyphs land on the grid, glyph
 // sets and unusual codes draw what they should, text mode sets and restores
 // its GL state, and a missing picture sets the error flag.
+#include "textures/bitmap_font.h"
 #include "image_files.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
-#include "textures/bitmap_font.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -108,11 +108,8 @@ TEST_F(BitmapFontTest, GlyphsLandOnTheGrid)
         const char* text;
         int glyphSet;
     } cases[] = {
-        {0, 0, "A", 0},
-        {5, 3, "Hi!", 1},
-        {2, 36, "~ \x7f", 0},
-        {10, 20, "0z", 1},
-        {72, 1, "X", 0},  // x = 792: runs off the right edge
+        {0, 0, "A", 0},    {5, 3, "Hi!", 1}, {2, 36, "~ \x7f", 0},
+        {10, 20, "0z", 1}, {72, 1, "X", 0},  // x = 792: runs off the right edge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -178,7 +175,15 @@ TEST_F(BitmapFontTest, CodesWithoutGlyphsAreLeftOut)
     draw({{1, 1, "A~B", 0}, {1, 2, "A~B", 1}});
     const std::vector<unsigned char> plain = picture;
     // Control codes, bytes from 128 up (a UTF-8 letter) and DEL's neighbours.
-    draw({{1, 1, "\x01" "A\x1f~\xc3\xa9" "B\x80\xff", 0}, {1, 2, "A\x7f\x80~\x9f" "B", 1}});
+    draw({{1, 1,
+           "\x01"
+           "A\x1f~\xc3\xa9"
+           "B\x80\xff",
+           0},
+          {1, 2,
+           "A\x7f\x80~\x9f"
+           "B",
+           1}});
     std::vector<unsigned char> withOthers = picture;
     // The second line's DEL (127) has a glyph: it adds one column.
     draw({{1, 1, "A~B", 0}, {1, 2, "A\x7f~B", 1}});

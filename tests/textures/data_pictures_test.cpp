@@ -26,12 +26,24 @@ const char* const faceFiles[] = {"data/front.jpg", "data/back.jpg", "data/left.j
 void faceCoordinates(Face face, double x, double y, double z, double& s, double& t)
 {
     switch (face) {
-    case front: s = (x + 1) / 2, t = (y + 1) / 2; break;
-    case back: s = (1 - x) / 2, t = (y + 1) / 2; break;
-    case left: s = (1 - z) / 2, t = (y + 1) / 2; break;
-    case right: s = (z + 1) / 2, t = (y + 1) / 2; break;
-    case top: s = (x + 1) / 2, t = (z + 1) / 2; break;
-    case down: s = (x + 1) / 2, t = (1 - z) / 2; break;
+    case front:
+        s = (x + 1) / 2, t = (y + 1) / 2;
+        break;
+    case back:
+        s = (1 - x) / 2, t = (y + 1) / 2;
+        break;
+    case left:
+        s = (1 - z) / 2, t = (y + 1) / 2;
+        break;
+    case right:
+        s = (z + 1) / 2, t = (y + 1) / 2;
+        break;
+    case top:
+        s = (x + 1) / 2, t = (z + 1) / 2;
+        break;
+    case down:
+        s = (x + 1) / 2, t = (1 - z) / 2;
+        break;
     }
 }
 
@@ -72,11 +84,20 @@ TEST_F(DataPicturesTest, EveryPictureLoadsAsAMipmappedTexture)
         const char* name;
         int size;
     } cases[] = {
-        {"front.jpg", 512},           {"left.jpg", 512},           {"right.jpg", 512},
-        {"back.jpg", 512},            {"top.jpg", 512},            {"down.jpg", 512},
-        {"spheremap_left.jpg", 256},  {"spheremap_front.jpg", 256}, {"spheremap_right.jpg", 256},
-        {"spheremap_back.jpg", 256},  {"spheremap_top.jpg", 256},  {"spheremap_down.jpg", 256},
-        {"chrome.bmp", 64},           {"chrome.jpg", 64},
+        {"front.jpg", 512},
+        {"left.jpg", 512},
+        {"right.jpg", 512},
+        {"back.jpg", 512},
+        {"top.jpg", 512},
+        {"down.jpg", 512},
+        {"spheremap_left.jpg", 256},
+        {"spheremap_front.jpg", 256},
+        {"spheremap_right.jpg", 256},
+        {"spheremap_back.jpg", 256},
+        {"spheremap_top.jpg", 256},
+        {"spheremap_down.jpg", 256},
+        {"chrome.bmp", 64},
+        {"chrome.jpg", 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,9 +129,9 @@ TEST_F(DataPicturesTest, NeighbouringFacesMeetWithoutSeams)
         Face a, b;
         double x, y, z;
     } edges[] = {
-        {front, top, 2, 1, -1},  {front, down, 2, -1, -1}, {front, left, -1, 2, -1}, {front, right, 1, 2, -1},
-        {back, top, 2, 1, 1},    {back, down, 2, -1, 1},   {back, left, -1, 2, 1},   {back, right, 1, 2, 1},
-        {left, top, -1, 1, 2},   {left, down, -1, -1, 2},  {right, top, 1, 1, 2},    {right, down, 1, -1, 2},
+        {front, top, 2, 1, -1}, {front, down, 2, -1, -1}, {front, left, -1, 2, -1}, {front, right, 1, 2, -1},
+        {back, top, 2, 1, 1},   {back, down, 2, -1, 1},   {back, left, -1, 2, 1},   {back, right, 1, 2, 1},
+        {left, top, -1, 1, 2},  {left, down, -1, -1, 2},  {right, top, 1, 1, 2},    {right, down, 1, -1, 2},
     };
     for (const Edge& e : edges) {
         SCOPED_TRACE(std::string(faceFiles[e.a]) + " / " + faceFiles[e.b]);
@@ -142,9 +163,8 @@ TEST_F(DataPicturesTest, SphereMapCentresShowTheFaceBehindTheViewer)
         const char* map;
         Face behind;
     } cases[] = {
-        {"data/spheremap_left.jpg", right}, {"data/spheremap_front.jpg", back},
-        {"data/spheremap_right.jpg", left}, {"data/spheremap_back.jpg", front},
-        {"data/spheremap_top.jpg", down},   {"data/spheremap_down.jpg", top},
+        {"data/spheremap_left.jpg", right}, {"data/spheremap_front.jpg", back}, {"data/spheremap_right.jpg", left},
+        {"data/spheremap_back.jpg", front}, {"data/spheremap_top.jpg", down},   {"data/spheremap_down.jpg", top},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);

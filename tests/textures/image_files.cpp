@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::string encodeJpeg(int width, int height, const std::vector<unsigned char>& pixels,
-                       J_COLOR_SPACE space, int quality)
+std::string encodeJpeg(int width, int height, const std::vector<unsigned char>& pixels, J_COLOR_SPACE space,
+                       int quality)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -73,8 +73,8 @@ std::string encodeBmp(int width, int height, const std::vector<unsigned char>& p
     return bytes;
 }
 
-std::vector<unsigned char> twoBandPicture(int width, int height, int splitRow,
-                                          const unsigned char top[3], const unsigned char bottom[3])
+std::vector<unsigned char> twoBandPicture(int width, int height, int splitRow, const unsigned char top[3],
+                                          const unsigned char bottom[3])
 {
     std::vector<unsigned char> pixels;
     pixels.reserve(size_t(width) * size_t(height) * 3);

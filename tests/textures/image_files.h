@@ -11,13 +11,12 @@
 
 // Pixels are given top row first, components per pixel as the colour space
 // asks (3 for JCS_RGB, 1 for JCS_GRAYSCALE, 4 for JCS_CMYK).
-std::string encodeJpeg(int width, int height, const std::vector<unsigned char>& pixels,
-                       J_COLOR_SPACE space = JCS_RGB, int quality = 95);
+std::string encodeJpeg(int width, int height, const std::vector<unsigned char>& pixels, J_COLOR_SPACE space = JCS_RGB,
+                       int quality = 95);
 // A 24-bit BMP from RGB pixels given top row first; topDown stores the rows
 // top first with a negative height, as some writers do.
-std::string encodeBmp(int width, int height, const std::vector<unsigned char>& pixels,
-                      bool topDown = false);
+std::string encodeBmp(int width, int height, const std::vector<unsigned char>& pixels, bool topDown = false);
 // An RGB picture of one colour per row band: rows [0, splitRow) get top, the
 // rest bottom (top row first).
-std::vector<unsigned char> twoBandPicture(int width, int height, int splitRow,
-                                          const unsigned char top[3], const unsigned char bottom[3]);
+std::vector<unsigned char> twoBandPicture(int width, int height, int splitRow, const unsigned char top[3],
+                                          const unsigned char bottom[3]);

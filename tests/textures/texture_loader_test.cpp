@@ -1,6 +1,7 @@
 // loadTexture and its readers on a real GL context: which names reach which
 // reader, the messages of every failure, the orientation and parameters of the
 // textures made, and damaged files that must be refused without harm.
+#include "textures/texture_loader.h"
 #include "app/gl_window.h"
 #include "image_files.h"
 #include "platform/platform_fake.h"
@@ -9,7 +10,6 @@
 #include "support/scratch_directory.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"
-#include "textures/texture_loader.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -146,11 +146,13 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
         {"noext", 0, {}},
         {"pic.jpgx", 0, {}},
         {"", 0, {}},
-        {"missing.jpg", 0,
+        {"missing.jpg",
+         0,
          {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/missing.jpg", errorBox, false}}},
         {"missing.bmp", 0, {{unreadable, "data/missing.bmp", errorBox, false}}},
         {"garbage.bmp", 0, {{"", "BMP", errorBox, false}, {unreadable, "data/garbage.bmp", errorBox, false}}},
-        {"Pic.jpg", 0,
+        {"Pic.jpg",
+         0,
          {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Pic.jpg", errorBox, false}}},
     };
     for (const Case& c : cases) {
@@ -318,8 +320,7 @@ TEST_F(TextureLoaderTest, DamagedJpegFilesAreRefused)
         boxes.push_back({unreadable, std::string("data/") + c.name, errorBox, false});
         expectBoxes(boxes);
         if (c.readerText && !fakeMessageBoxes().empty()) {
-            EXPECT_NE(fakeMessageBoxes()[0].text.find(c.readerText), std::string::npos)
-                << fakeMessageBoxes()[0].text;
+            EXPECT_NE(fakeMessageBoxes()[0].text.find(c.readerText), std::string::npos) << fakeMessageBoxes()[0].text;
         }
     }
     // Still usable afterwards.
@@ -355,8 +356,7 @@ TEST_F(TextureLoaderTest, DamagedBmpFilesAreRefused)
 
     const unsigned errorBox = boxOk | boxIconError;
     for (const char* name : {"truncated.bmp", "header_only.bmp", "absurd.bmp", "negative_width.bmp",
-                             "huge_top_down.bmp", "bad_depth.bmp", "bad_compression.bmp",
-                             "empty.bmp", "text.bmp"}) {
+                             "huge_top_down.bmp", "bad_depth.bmp", "bad_compression.bmp", "empty.bmp", "text.bmp"}) {
         SCOPED_TRACE(name);
         fakeReset();
         EXPECT_EQ(load(name), 0);

@@ -14,9 +14,12 @@ Picture makeChrome(int size, int variant)
             const double bend = 0.04 * std::sin(u * 3.14159265358979 * (variant ? 3.0 : 2.0));
             const double h = v + bend;
             Colour c;
-            if (h < 0.5) c = mix(skyHigh, sky, float(h / 0.5));
-            else if (h < 0.56) c = mix(sky, horizon, float((h - 0.5) / 0.06));
-            else c = mix(floorFar, floorNear, float((h - 0.56) / 0.44));
+            if (h < 0.5)
+                c = mix(skyHigh, sky, float(h / 0.5));
+            else if (h < 0.56)
+                c = mix(sky, horizon, float((h - 0.5) / 0.06));
+            else
+                c = mix(floorFar, floorNear, float((h - 0.56) / 0.44));
             const double dx = u - (variant ? 0.35 : 0.3), dy = v - 0.25;
             const float highlight = float(std::exp(-(dx * dx + dy * dy) / 0.012));
             c = mix(c, Colour{1, 1, 1}, 0.8f * highlight);

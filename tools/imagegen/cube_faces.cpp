@@ -6,12 +6,18 @@
 const char* faceFileName(Face face)
 {
     switch (face) {
-    case Face::front: return "front.jpg";
-    case Face::back: return "back.jpg";
-    case Face::left: return "left.jpg";
-    case Face::right: return "right.jpg";
-    case Face::top: return "top.jpg";
-    case Face::down: return "down.jpg";
+    case Face::front:
+        return "front.jpg";
+    case Face::back:
+        return "back.jpg";
+    case Face::left:
+        return "left.jpg";
+    case Face::right:
+        return "right.jpg";
+    case Face::top:
+        return "top.jpg";
+    case Face::down:
+        return "down.jpg";
     }
     return "";
 }
@@ -20,12 +26,18 @@ Direction faceDirection(Face face, double s, double t)
 {
     const double a = 2.0 * s - 1.0, b = 2.0 * t - 1.0;
     switch (face) {
-    case Face::front: return {a, b, -1.0};
-    case Face::back: return {-a, b, 1.0};
-    case Face::left: return {-1.0, b, -a};
-    case Face::right: return {1.0, b, a};
-    case Face::top: return {a, 1.0, b};
-    case Face::down: return {a, -1.0, -b};
+    case Face::front:
+        return {a, b, -1.0};
+    case Face::back:
+        return {-a, b, 1.0};
+    case Face::left:
+        return {-1.0, b, -a};
+    case Face::right:
+        return {1.0, b, a};
+    case Face::top:
+        return {a, 1.0, b};
+    case Face::down:
+        return {a, -1.0, -b};
     }
     return {0, 0, -1};
 }

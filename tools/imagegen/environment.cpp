@@ -40,8 +40,7 @@ double noise(double x, double y)
     double u = x - fx, v = y - fy;
     u = u * u * (3 - 2 * u);
     v = v * v * (3 - 2 * v);
-    const double a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1),
-                 d = lattice(ix + 1, iy + 1);
+    const double a = lattice(ix, iy), b = lattice(ix + 1, iy), c = lattice(ix, iy + 1), d = lattice(ix + 1, iy + 1);
     return (a * (1 - u) + b * u) * (1 - v) + (c * (1 - u) + d * u) * v;
 }
 double fbm(double x, double y, int octaves)
@@ -69,10 +68,10 @@ struct Landmark {
     double mountainHeight;  // radians above the horizon, at the ridge's highest
 };
 const Landmark landmarks[4] = {
-    {0.0, {0.86f, 0.14f, 0.12f}, {0.40f, 0.36f, 0.62f}, 0.32},        // north: violet ranges
-    {pi / 2, {0.98f, 0.76f, 0.12f}, {0.72f, 0.36f, 0.22f}, 0.20},     // east: red mesas
-    {pi, {0.16f, 0.36f, 0.90f}, {0.30f, 0.52f, 0.28f}, 0.14},        // south: green hills
-    {-pi / 2, {0.14f, 0.70f, 0.26f}, {0.40f, 0.43f, 0.52f}, 0.48},    // west: snowy peaks
+    {0.0, {0.86f, 0.14f, 0.12f}, {0.40f, 0.36f, 0.62f}, 0.32},      // north: violet ranges
+    {pi / 2, {0.98f, 0.76f, 0.12f}, {0.72f, 0.36f, 0.22f}, 0.20},   // east: red mesas
+    {pi, {0.16f, 0.36f, 0.90f}, {0.30f, 0.52f, 0.28f}, 0.14},       // south: green hills
+    {-pi / 2, {0.14f, 0.70f, 0.26f}, {0.40f, 0.43f, 0.52f}, 0.48},  // west: snowy peaks
 };
 
 const Colour zenithSky{0.10f, 0.28f, 0.66f};
@@ -86,8 +85,7 @@ const double sunElevation = 30.0 * pi / 180.0;
 
 Direction directionOf(double azimuth, double elevation)
 {
-    return {std::sin(azimuth) * std::cos(elevation), std::sin(elevation),
-            -std::cos(azimuth) * std::cos(elevation)};
+    return {std::sin(azimuth) * std::cos(elevation), std::sin(elevation), -std::cos(azimuth) * std::cos(elevation)};
 }
 
 // Weights of the four regions at an azimuth; they add up to 1.
@@ -187,9 +185,12 @@ Colour ground(Direction d)
             const double along = x * ax + z * az, across = std::fabs(x * az - z * ax);
             return along >= 0 && along <= length && across <= halfWidth * (1.0 - along / length);
         };
-        if (inArrow(0, -1, 0.78, 0.17)) c = Colour{0.82f, 0.12f, 0.10f};
-        else if (inArrow(0, 1, 0.6, 0.14)) c = Colour{0.95f, 0.95f, 0.93f};
-        else if (inArrow(1, 0, 0.45, 0.10) || inArrow(-1, 0, 0.45, 0.10)) c = Colour{0.35f, 0.33f, 0.32f};
+        if (inArrow(0, -1, 0.78, 0.17))
+            c = Colour{0.82f, 0.12f, 0.10f};
+        else if (inArrow(0, 1, 0.6, 0.14))
+            c = Colour{0.95f, 0.95f, 0.93f};
+        else if (inArrow(1, 0, 0.45, 0.10) || inArrow(-1, 0, 0.45, 0.10))
+            c = Colour{0.35f, 0.33f, 0.32f};
         return c * float(0.92 + 0.08 * fbm(x * 20, z * 20, 3));
     }
     // Meadow in large tiles, with patches.
@@ -223,10 +224,14 @@ Colour Environment::colour(Direction d) const
 
     Colour c;
     const double ridge = farRidge(azimuth, weights);
-    if (elevation < 0) c = ground(d);
-    else if (elevation < nearRidge(azimuth)) c = hillColour(azimuth, elevation, weights);
-    else if (elevation < ridge) c = mountainColour(azimuth, elevation, ridge, weights);
-    else c = sky(d, elevation);
+    if (elevation < 0)
+        c = ground(d);
+    else if (elevation < nearRidge(azimuth))
+        c = hillColour(azimuth, elevation, weights);
+    else if (elevation < ridge)
+        c = mountainColour(azimuth, elevation, ridge, weights);
+    else
+        c = sky(d, elevation);
 
     // A tower at each quarter: shaft, gallery, dome; then its letter above it.
     for (int i = 0; i < 4; ++i) {

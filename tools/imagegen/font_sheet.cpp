@@ -105,8 +105,9 @@ bool makeFontSheet(const std::string& regularFont, const std::string& boldFont, 
             }
             int glyph = code - 32 + 128 * set;
             int cut = placeGlyph(slot, sheet, (glyph % 16) * cellSize, (glyph / 16) * cellSize);
-            if (cut) std::fprintf(stderr, "note: glyph %d of set %d lost %d ink pixels at its cell's edge\n",
-                                  code, set, cut);
+            if (cut)
+                std::fprintf(stderr, "note: glyph %d of set %d lost %d ink pixels at its cell's edge\n", code, set,
+                             cut);
         }
     }
     return true;

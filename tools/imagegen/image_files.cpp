@@ -82,8 +82,8 @@ bool writeBmp(const std::string& path, const Picture& picture)
     putLittle(file, 54 + imageBytes, 4);
     putLittle(file, 0, 4);
     putLittle(file, 54, 4);
-    putLittle(file, 40, 4);  // info header: size, width, height, planes, bits,
-    putLittle(file, unsigned(picture.width), 4);  // no compression, image bytes,
+    putLittle(file, 40, 4);                        // info header: size, width, height, planes, bits,
+    putLittle(file, unsigned(picture.width), 4);   // no compression, image bytes,
     putLittle(file, unsigned(picture.height), 4);  // 72 dpi, no palette
     putLittle(file, 1, 2);
     putLittle(file, 24, 2);

@@ -34,10 +34,7 @@ struct Picture {
     Picture() = default;
     Picture(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h) * 3, 0) {}
     unsigned char* at(int x, int row) { return &pixels[(size_t(row) * size_t(width) + size_t(x)) * 3]; }
-    const unsigned char* at(int x, int row) const
-    {
-        return &pixels[(size_t(row) * size_t(width) + size_t(x)) * 3];
-    }
+    const unsigned char* at(int x, int row) const { return &pixels[(size_t(row) * size_t(width) + size_t(x)) * 3]; }
     void set(int x, int row, Colour c);
 };
 

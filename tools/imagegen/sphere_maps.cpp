@@ -7,12 +7,18 @@
 const char* sphereMapFileName(MapOrientation orientation)
 {
     switch (orientation) {
-    case MapOrientation::left: return "spheremap_left.jpg";
-    case MapOrientation::front: return "spheremap_front.jpg";
-    case MapOrientation::right: return "spheremap_right.jpg";
-    case MapOrientation::back: return "spheremap_back.jpg";
-    case MapOrientation::top: return "spheremap_top.jpg";
-    case MapOrientation::down: return "spheremap_down.jpg";
+    case MapOrientation::left:
+        return "spheremap_left.jpg";
+    case MapOrientation::front:
+        return "spheremap_front.jpg";
+    case MapOrientation::right:
+        return "spheremap_right.jpg";
+    case MapOrientation::back:
+        return "spheremap_back.jpg";
+    case MapOrientation::top:
+        return "spheremap_top.jpg";
+    case MapOrientation::down:
+        return "spheremap_down.jpg";
     }
     return "";
 }

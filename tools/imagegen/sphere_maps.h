@@ -8,9 +8,8 @@
 
 // The six orientations in the program's order, with their file names.
 enum class MapOrientation { left, front, right, back, top, down };
-constexpr MapOrientation allOrientations[] = {MapOrientation::left,  MapOrientation::front,
-                                              MapOrientation::right, MapOrientation::back,
-                                              MapOrientation::top,   MapOrientation::down};
+constexpr MapOrientation allOrientations[] = {MapOrientation::left, MapOrientation::front, MapOrientation::right,
+                                              MapOrientation::back, MapOrientation::top,   MapOrientation::down};
 const char* sphereMapFileName(MapOrientation orientation);
 
 struct CubeImages {

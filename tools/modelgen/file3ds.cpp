@@ -38,8 +38,9 @@ std::string file3ds(const std::string& objectName, const TeapotMesh& mesh, const
     std::string triMesh = chunk(0x4110, points) + chunk(0x4140, uv) + chunk(0x4120, faces + chunk(0x4130, group));
     std::string diffuse = chunk(0x0011, std::string(reinterpret_cast<const char*>(material.diffuse), 3));
     std::string map = chunk(0x0030, u16(100)) + chunk(0xA300, text(material.textureFile));
-    std::string materialChunk = chunk(0xAFFF, chunk(0xA000, text(material.name)) + chunk(0xA020, diffuse) +
-                                                  chunk(0xA200, map));
-    std::string editor = chunk(0x3D3E, u32(3)) + materialChunk + chunk(0x4000, text(objectName) + chunk(0x4100, triMesh));
+    std::string materialChunk =
+        chunk(0xAFFF, chunk(0xA000, text(material.name)) + chunk(0xA020, diffuse) + chunk(0xA200, map));
+    std::string editor =
+        chunk(0x3D3E, u32(3)) + materialChunk + chunk(0x4000, text(objectName) + chunk(0x4100, triMesh));
     return chunk(0x4D4D, chunk(0x0002, u32(3)) + chunk(0x3D3D, editor));
 }

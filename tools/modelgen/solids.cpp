@@ -41,13 +41,13 @@ std::vector<Face> triangles(const std::string& layer, const std::vector<Vec>& v)
     for (size_t i = 0; i < v.size(); ++i)
         for (size_t j = i + 1; j < v.size(); ++j)
             for (size_t k = j + 1; k < v.size(); ++k)
-                if (isEdge(i, j) && isEdge(j, k) && isEdge(i, k)) faces.push_back(oriented(layer, {v[i], v[j], v[k]}, Vec{}));
+                if (isEdge(i, j) && isEdge(j, k) && isEdge(i, k))
+                    faces.push_back(oriented(layer, {v[i], v[j], v[k]}, Vec{}));
     return faces;
 }
 
 // The six squares of the cube centred at c with half edge a, facing away from c.
-void cubeFaces(std::vector<Face>& faces, const std::string& layer, Vec c, double a, int skipAxis = -1,
-               int skipSign = 0)
+void cubeFaces(std::vector<Face>& faces, const std::string& layer, Vec c, double a, int skipAxis = -1, int skipSign = 0)
 {
     for (int axis = 0; axis < 3; ++axis)
         for (int sign : {-1, 1}) {

@@ -11,7 +11,7 @@
 struct TeapotMesh {
     std::vector<Vec> vertices;
     std::vector<std::array<double, 2>> texCoords;  // one per vertex
-    std::vector<std::array<int, 3>> triangles;      // counter-clockwise seen from outside
+    std::vector<std::array<int, 3>> triangles;     // counter-clockwise seen from outside
 };
 
 // Reads the patch file (a line "patches N", N lines of 16 one-based control

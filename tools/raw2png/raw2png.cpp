@@ -42,8 +42,7 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--size" && i + 1 < argc) {
             if (!parseRawSize(argv[++i], width, height)) {
-                std::fprintf(stderr, "raw2png: bad size '%s' (want WxH, 1..%d each)\n", argv[i],
-                             largestRawSide);
+                std::fprintf(stderr, "raw2png: bad size '%s' (want WxH, 1..%d each)\n", argv[i], largestRawSide);
                 return 2;
             }
             sizeGiven = true;

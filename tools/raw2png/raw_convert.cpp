@@ -27,8 +27,7 @@ bool parseRawSize(const std::string& text, int& width, int& height)
     return true;
 }
 
-void defaultRawSize(const std::string& path, int configuredWidth, int configuredHeight, int& width,
-                    int& height)
+void defaultRawSize(const std::string& path, int configuredWidth, int configuredHeight, int& width, int& height)
 {
     size_t slash = path.find_last_of('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -40,12 +39,10 @@ void defaultRawSize(const std::string& path, int configuredWidth, int configured
     }
 }
 
-bool readRawImage(const std::string& path, int width, int height, RawImage& image,
-                  std::string& problem)
+bool readRawImage(const std::string& path, int width, int height, RawImage& image, std::string& problem)
 {
     if (width < 1 || height < 1 || width > largestRawSide || height > largestRawSide) {
-        problem = path + ": size " + std::to_string(width) + "x" + std::to_string(height) +
-                  " is out of range";
+        problem = path + ": size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
         return false;
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -58,8 +55,8 @@ bool readRawImage(const std::string& path, int width, int height, RawImage& imag
     if (std::fseek(file, 0, SEEK_END) == 0) actual = std::ftell(file);
     if (actual != expected) {
         std::fclose(file);
-        problem = path + ": " + std::to_string(actual) + " bytes, but " + std::to_string(width) +
-                  "x" + std::to_string(height) + " RGB needs " + std::to_string(expected) +
+        problem = path + ": " + std::to_string(actual) + " bytes, but " + std::to_string(width) + "x" +
+                  std::to_string(height) + " RGB needs " + std::to_string(expected) +
                   " (give the size with --size WxH)";
         return false;
     }
@@ -107,10 +104,7 @@ struct JpegErrorManager {
     jmp_buf escape;
 };
 
-void jpegError(j_common_ptr info)
-{
-    longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->escape, 1);
-}
+void jpegError(j_common_ptr info) { longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->escape, 1); }
 
 // The libjpeg calls; returns false when libjpeg reported an error.
 bool encodeJpeg(std::FILE* file, const RawImage& image, int quality)
@@ -169,14 +163,12 @@ bool writePng(const std::string& path, const RawImage& image, std::string& probl
     std::vector<png_bytep> rows(static_cast<size_t>(image.height));
     for (int k = 0; k < image.height; ++k)
         rows[k] = const_cast<png_bytep>(image.pixels.data() + static_cast<size_t>(k) * image.width * 3);
-    return writeReplacing(path, problem, [&](std::FILE* file) {
-        return encodePng(file, image, rows.data()) && std::fflush(file) == 0;
-    });
+    return writeReplacing(
+        path, problem, [&](std::FILE* file) { return encodePng(file, image, rows.data()) && std::fflush(file) == 0; });
 }
 
 bool writeJpeg(const std::string& path, const RawImage& image, int quality, std::string& problem)
 {
-    return writeReplacing(path, problem, [&](std::FILE* file) {
-        return encodeJpeg(file, image, quality) && std::fflush(file) == 0;
-    });
+    return writeReplacing(path, problem,
+                          [&](std::FILE* file) { return encodeJpeg(file, image, quality) && std::fflush(file) == 0; });
 }

@@ -19,14 +19,12 @@ bool parseRawSize(const std::string& text, int& width, int& height);
 
 // The size a raw file has when none is given: 256 x 256 for files whose name
 // (without directory) begins with "spheremap", else the configured screen size.
-void defaultRawSize(const std::string& path, int configuredWidth, int configuredHeight, int& width,
-                    int& height);
+void defaultRawSize(const std::string& path, int configuredWidth, int configuredHeight, int& width, int& height);
 
 // Reads a raw file of exactly width x height x 3 bytes. On failure returns
 // false with the reason in `problem`; nothing is read from a file of the
 // wrong size.
-bool readRawImage(const std::string& path, int width, int height, RawImage& image,
-                  std::string& problem);
+bool readRawImage(const std::string& path, int width, int height, RawImage& image, std::string& problem);
 
 // Write the picture, replacing `path`. On failure return false with the
 // reason in `problem` and leave no partial file under `path`.

@@ -35,8 +35,10 @@ Picture shrinkPicture(const Picture& picture, int factor)
                 int sum = 0;
                 for (int dy = 0; dy < factor; ++dy)
                     for (int dx = 0; dx < factor; ++dx)
-                        sum += picture.rgb[(size_t(y * factor + dy) * size_t(picture.width) +
-                                            size_t(x * factor + dx)) * 3 + size_t(channel)];
+                        sum +=
+                            picture
+                                .rgb[(size_t(y * factor + dy) * size_t(picture.width) + size_t(x * factor + dx)) * 3 +
+                                     size_t(channel)];
                 small.rgb[(size_t(y) * size_t(small.width) + size_t(x)) * 3 + size_t(channel)] =
                     (unsigned char)((sum + factor * factor / 2) / (factor * factor));
             }
