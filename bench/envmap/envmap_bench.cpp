@@ -1,13 +1,12 @@
 // Cost of the sphere-map captures: the single and the six-map capture, and
 // how renderSphereMap grows with the map size and the environment's faces.
 // Runs headless (offscreen GL); files go to a temporary directory.
+#include "core/gl_extensions.h"
 #include "envmap/sphere_map_capture.h"
 
-#include "app/settings.h"
 #include "geometry/dxf_mesh.h"
 #include "offscreen_window.h"
 #include "platform/platform.h"
-#include "scene/gl_state.h"
 #include "test_environment.h"
 
 #include <GL/gl.h>

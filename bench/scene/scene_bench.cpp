@@ -2,7 +2,9 @@
 // objects in each of the three texture-generation modes, overlay included.
 // Each iteration is one Scene::frame and the buffer swap, finished with glFinish.
 #include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "offscreen_window.h"
 #include "platform/platform.h"
 #include "scene/frame_state.h"

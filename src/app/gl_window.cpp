@@ -5,7 +5,11 @@
 
 #include "app/batch_capture.h"
 #include "app/program_options.h"
-#include "app/settings.h"
+#include "app/settings_reader.h"
+#include "core/input.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "scene/gl_check.h"
 #include "scene/scene.h"
 
@@ -13,15 +17,7 @@
 #include <cstdio>
 #include <new>
 
-bool keys[256];
-bool active = true;
-bool fullscreen = true;
-Instance hInstance = nullptr;
-WindowHandle hWnd = nullptr;
-DeviceContext hDC = nullptr;
-GlContext hRC = nullptr;
 Scene* scene = nullptr;
-int loadError = 0;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // 3DFACE entities and passes over everything else line by line.
 #include "geometry/dxf_mesh.h"
 
-#include "app/gl_window.h"
+#include "core/load_error.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"

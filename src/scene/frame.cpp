@@ -2,9 +2,9 @@
 // the drawing, the overlay and the screen grab, in this order.
 #include "scene/scene.h"
 
-#include "app/gl_window.h"
-#include "app/settings.h"
 #include "camera/camera.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
 #include "scene/frame_state.h"

@@ -2,7 +2,7 @@
 // seven map textures) inside the GL context it was built in, and runs the frame.
 #pragma once
 
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 
 class BitmapFont;
 class Camera;

@@ -2,6 +2,7 @@
 // failures and their messages, hostile input; drawing through feedback and pixels.
 #include "geometry/dxf_mesh.h"
 #include "app/gl_window.h"
+#include "core/load_error.h"
 #include "dxf_writer.h"
 #include "feedback_capture.h"
 #include "platform/platform_fake.h"

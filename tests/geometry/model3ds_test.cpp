@@ -2,6 +2,7 @@
 // drawing with and without texture coordinates, observed through GL.
 #include "geometry/model3ds.h"
 #include "app/gl_window.h"
+#include "core/load_error.h"
 #include "dxf_writer.h"
 #include "feedback_capture.h"
 #include "platform/platform_fake.h"

@@ -1,5 +1,6 @@
 // The headless window of the screenshot tool and the benchmarks.
 #include "offscreen_window.h"
+#include "core/window_handles.h"
 
 #include "app/gl_window.h"
 #include "platform/platform.h"

@@ -2,7 +2,10 @@
 // and saves them as PNG pictures for the documentation (docs/images/ by default).
 // Run it from the source root, where data/ is.
 #include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/input.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "offscreen_window.h"
 #include "picture_file.h"
 #include "platform/platform.h"
