@@ -30,6 +30,23 @@ public:
     void drawMapViews();
     void drawOverlay();
 
+    // The other steps of the frame, in the order frame() runs them (see frame.cpp).
+    void languageKeys();
+    void turningSpeeds();
+    void turningStops();
+    void turnReset();
+    void turnObject();
+    void wireframeKey();
+    void clearAndPerspective();
+    void sphereMapCapture();
+    void sixMapCapture();
+    void cameraUpdate();
+    void mapCountKey();
+    void mapSelection();
+    void mappingModeKeys();
+    void objectKeys();
+    void screenGrab();
+
     BitmapFont* font = nullptr;
     Camera* camera = nullptr;
     DxfMesh* crossMesh = nullptr;
