@@ -198,9 +198,7 @@ bool DxfMesh::readFace()
 
     Vec3 e1 = face.corners[1] - face.corners[0];
     Vec3 e2 = face.corners[2] - face.corners[1];
-    Vec3 n = cross(e1, e2);
-    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    face.normal = (length == 0) ? Vec3(0, 0, 0) : Vec3(n.x / length, n.y / length, n.z / length);
+    face.normal = cross(e1, e2).normalized();
 
     level->faces.push_back(face);
     ++level->faceCount;
