@@ -3,6 +3,7 @@
 // contexts, display modes, the message queue fed from SDL's events, the cursor.
 #include "platform/platform_core.h"
 
+#include <GL/gl.h>
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -661,6 +662,11 @@ bool swapBuffers(DeviceContext deviceContext)
     PlatformWindow* window = findWindow(deviceContext->window);
     if (!window || !window->native) return false;
     SDL_GL_SwapWindow(window->native);
+    // The offscreen driver's surface is a pbuffer, whose swap does nothing: the
+    // software renderer would keep binning frame after frame into its command
+    // buffers (hundreds of megabytes within seconds). A window's swap hands the
+    // frame over; the flush does the same here without waiting for it.
+    if (offscreen) glFlush();
     return true;
 }
 
