@@ -35,6 +35,16 @@ void noteWarning(j_common_ptr info, int level)
 // The program has no console: libjpeg's text goes nowhere.
 void dropMessage(j_common_ptr) {}
 
+// Called by libjpeg as it works through the file: a file with more scans than
+// any real picture needs is damaged (each scan costs a pass over the whole
+// picture, so thousands of them would stall the program for minutes).
+void limitScans(j_common_ptr info)
+{
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > jpegScanLimit(decompress->image_width, decompress->image_height))
+        leaveDecoder(info);
+}
+
 enum class Decode { ok, damaged, cmyk, tooLarge, noMemory };
 
 struct Decoded {
@@ -51,6 +61,9 @@ Decode decodeJpeg(FILE* file, Decoded* out)
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     ErrorManager errors;
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = limitScans;
     unsigned char* volatile pixels = nullptr;
     JSAMPROW* volatile rows = nullptr;
 
@@ -65,6 +78,7 @@ Decode decodeJpeg(FILE* file, Decoded* out)
         return Decode::damaged;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
 
@@ -123,6 +137,14 @@ Decode decodeJpeg(FILE* file, Decoded* out)
 
 }  // namespace
 
+int jpegScanLimit(long long width, long long height)
+{
+    const long long pixels = width * height;
+    if (pixels <= 0) return maxJpegScans;
+    const long long byWork = maxJpegScanPixels / pixels;
+    return byWork < 1 ? 1 : byWork > maxJpegScans ? maxJpegScans : int(byWork);
+}
+
 std::unique_ptr<JpegImage> loadJpegImage(const char* path)
 {
     FILE* file = path ? openRegularFile(path, "rb") : nullptr;
@@ -130,9 +152,15 @@ std::unique_ptr<JpegImage> loadJpegImage(const char* path)
         messageBox(hWnd, "Unable to load JPG File!", "Error", boxOk);
         return nullptr;
     }
+    std::unique_ptr<JpegImage> image = readJpegImage(file);
+    std::fclose(file);
+    return image;
+}
+
+std::unique_ptr<JpegImage> readJpegImage(std::FILE* file)
+{
     Decoded decoded{nullptr, 0, 0};
     Decode result = decodeJpeg(file, &decoded);
-    std::fclose(file);
 
     switch (result) {
     case Decode::ok: {
