@@ -5,7 +5,7 @@
 #include "app/gl_window.h"
 #include "core/gl_extensions.h"
 #include "core/window_handles.h"
-#include "image_files.h"
+#include "support/image_files.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
