@@ -10,7 +10,7 @@
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

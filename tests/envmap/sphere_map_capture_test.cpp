@@ -12,7 +12,7 @@
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
