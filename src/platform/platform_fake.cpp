@@ -42,7 +42,12 @@ bool fails(FakeStep step)
     return false;
 }
 
-void log(const std::string& call) { calls.push_back(call); }
+bool recordCalls = true;
+
+void log(const std::string& call)
+{
+    if (recordCalls) calls.push_back(call);
+}
 
 }  // namespace
 
@@ -52,6 +57,7 @@ void fakeFailStep(FakeStep step, bool fail) { failing[step] = fail; }
 void fakeFailStepAfter(FakeStep step, int successes) { failAfter[step] = successes; }
 void fakeSetDisplayChangeResult(int result) { displayChangeResult = result; }
 const std::vector<std::string>& fakeCallLog() { return calls; }
+void fakeRecordCalls(bool record) { recordCalls = record; }
 int fakeCursorCounter()
 {
     int counter = core::showCursor(true);
@@ -84,6 +90,7 @@ void fakeReset()
     failing.clear();
     failAfter.clear();
     calls.clear();
+    recordCalls = true;
     displayChangeResult = displayChangeSuccessful;
     fakeClock = false;
     counterAvailable = true;

@@ -53,6 +53,10 @@ void fakeSetDisplayChangeResult(int result);
 // "unregisterWindowClass(OpenGL)", "swapBuffers".
 const std::vector<std::string>& fakeCallLog();
 
+// With false, platform calls are no longer added to the call log (long runs
+// that watch their own memory); fakeReset records again.
+void fakeRecordCalls(bool record);
+
 // Called by every swapBuffers with its number since the last fakeReset (1 for
 // the first), before the swap: lets a test post messages in the middle of a
 // running main loop. Cleared by fakeReset.
