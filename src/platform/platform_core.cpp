@@ -41,6 +41,7 @@ namespace {
 
 bool started = false;
 bool offscreen = false;
+bool glLibraryHeld = false;  // start took a reference on SDL's GL library, stop gives it back
 std::map<std::string, WindowClass> classes;
 std::vector<PlatformWindow*> windows;
 std::deque<Message> queue;
@@ -320,6 +321,11 @@ bool start(bool wantHeadless)
     }
     offscreen = !desktop;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL loads the GL library with the first GL window and unloads it with
+    // the last, so every fullscreen switch would load and initialise the
+    // driver anew, and each time the driver keeps about 30 KB it never gives
+    // back. Held from here until platformStop, it is loaded once.
+    glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
     started = true;
     return true;
 }
@@ -327,6 +333,8 @@ bool start(bool wantHeadless)
 void stop()
 {
     if (!started) return;
+    if (glLibraryHeld) SDL_GL_UnloadLibrary();
+    glLibraryHeld = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     started = false;
