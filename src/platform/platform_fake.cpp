@@ -4,6 +4,8 @@
 // the offscreen driver).
 #include "platform/platform_fake.h"
 
+#include "platform/file_access.h"
+#include "platform/file_access_core.h"
 #include "platform/platform_core.h"
 
 #include <SDL2/SDL.h>
@@ -271,3 +273,41 @@ unsigned char* allocatePixelBuffer(size_t bytes)
     return static_cast<unsigned char*>(std::malloc(bytes));
 }
 void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }
+
+std::FILE* openOutputFile(const char* path)
+{
+    log("openOutputFile");
+    if (fails(FakeStep::openOutputFile)) return nullptr;
+    return core::openOutputFile(path);
+}
+bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
+{
+    log("writeOutputFile");
+    if (fails(FakeStep::writeOutputFile)) {
+        core::writeOutputFile(file, data, bytes / 2);
+        return false;
+    }
+    return core::writeOutputFile(file, data, bytes);
+}
+bool flushOutputFile(std::FILE* file)
+{
+    log("flushOutputFile");
+    if (fails(FakeStep::flushOutputFile)) return false;
+    return core::flushOutputFile(file);
+}
+bool closeOutputFile(std::FILE* file)
+{
+    log("closeOutputFile");
+    if (fails(FakeStep::closeOutputFile)) {
+        core::closeOutputFile(file);
+        return false;
+    }
+    return core::closeOutputFile(file);
+}
+bool replaceFile(const char* from, const char* to)
+{
+    log("replaceFile");
+    if (fails(FakeStep::replaceFile)) return false;
+    return core::replaceFile(from, to);
+}
+bool removeFile(const char* path) { return core::removeFile(path); }

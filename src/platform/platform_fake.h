@@ -38,6 +38,14 @@ enum class FakeStep {
     releaseDeviceContext,
     destroyWindow,
     allocatePixelBuffer,
+    // Writing output files (file_access.h). A failed write stores half of
+    // its bytes first, as a disk that fills up does; a failed close closes
+    // the file all the same.
+    openOutputFile,
+    writeOutputFile,
+    flushOutputFile,
+    closeOutputFile,
+    replaceFile,
 };
 // The step fails from now on (or succeeds again with fail false).
 void fakeFailStep(FakeStep step, bool fail = true);
