@@ -50,10 +50,11 @@ Difference difference(const std::vector<unsigned char>& a, const std::vector<uns
 
 // Exact for every object but the torus. Mesa draws GL_QUADS sent vertex by
 // vertex in a way of its own: such a torus differs in over 17,000 pixels
-// between two identical frames in one of these views, and from the arrays and lists (which
-// agree with each other) by rounding nearly everywhere and more along its
-// self-intersection. The torus is held to the reference pictures' tolerance:
-// at most 1% of the pixels off by more than 24, a mean difference of at most 2.
+// between two identical frames in one of these views, and from the same quads
+// replayed from a list (or drawn from arrays, which agree with the list) by
+// rounding nearly everywhere and by more along its self-intersection. The
+// torus is held to the reference pictures' tolerance: at most 1% of the
+// pixels off by more than 24 in a channel, a mean difference of at most 2.
 void expectSameFrame(const std::vector<unsigned char>& immediate, const std::vector<unsigned char>& prepared,
                      int object)
 {
