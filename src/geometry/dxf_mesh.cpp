@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -155,8 +156,7 @@ bool DxfMesh::readFace()
         if (!readLine()) return false;
         // A name longer than the field is cut; it is compared as cut.
         char name[nameLength + 1];
-        std::strncpy(name, line, nameLength);
-        name[nameLength] = 0;
+        std::snprintf(name, sizeof name, "%.*s", nameLength, line);
         for (DxfLevel& candidate : levels)
             if (candidate.named && is(candidate.name, name)) {
                 level = &candidate;
@@ -215,7 +215,20 @@ void DxfMesh::loadLevelTextures()
     }
 }
 
+void DxfMesh::prepare()
+{
+    for (int mode = 1; mode <= 2; ++mode) preparedModes[mode - 1].record([this, mode] { drawImmediate(mode); });
+}
+
 void DxfMesh::draw(int mode) const
+{
+    if ((mode == 1 || mode == 2) && preparedModes[mode - 1].recorded())
+        preparedModes[mode - 1].call();
+    else
+        drawImmediate(mode);
+}
+
+void DxfMesh::drawImmediate(int mode) const
 {
     static const float texCoords[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
     static const int cornerOrder[4] = {1, 0, 2, 3};
