@@ -1,11 +1,12 @@
-// Image files to mipmapped RGB textures: the extension picks the JPEG or BMP
-// reader, the picture is uploaded with all mipmap levels.
+// Image files to mipmapped RGB textures: the extension picks the JPEG, PNG or
+// BMP reader, the picture is uploaded with all mipmap levels.
 #include "textures/texture_loader.h"
 
 #include "core/texture_upload.h"
 #include "platform/platform.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"
+#include "textures/png_image.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -52,6 +53,7 @@ int loadTexture(const char* fileName, unsigned int* texture)
     std::string path = std::string(dataFolder) + fileName;
     if (extension == "bmp") return loadBmpTexture(path.c_str(), texture);
     if (extension == "jpg" || extension == "jpeg") return loadJpegTexture(path.c_str(), texture);
+    if (extension == "png") return loadPngTexture(path.c_str(), texture);
     return 0;
 }
 
@@ -74,5 +76,16 @@ int loadBmpTexture(const char* path, unsigned int* texture)
         return 0;
     }
     uploadMipmapped(image->width, image->height, image->pixels.data(), texture);
+    return 1;
+}
+
+int loadPngTexture(const char* path, unsigned int* texture)
+{
+    std::unique_ptr<PngImage> image = loadPngImage(path);
+    if (!image) {
+        reportUnreadable(path);
+        return 0;
+    }
+    uploadMipmapped(image->width, image->height, image->pixels.get(), texture);
     return 1;
 }

@@ -1,5 +1,6 @@
 // Image files under "data/" to mipmapped RGB textures: the extension picks
-// the reader (JPEG through libjpeg, BMP through the platform's reader).
+// the reader (JPEG through libjpeg, PNG through libpng, BMP through the
+// platform's reader).
 #pragma once
 
 // Makes a mipmapped texture from data/<fileName>. Returns 1 and writes the new
@@ -9,3 +10,4 @@ int loadTexture(const char* fileName, unsigned int* texture);
 // The same for a path that already includes its directory.
 int loadJpegTexture(const char* path, unsigned int* texture);
 int loadBmpTexture(const char* path, unsigned int* texture);
+int loadPngTexture(const char* path, unsigned int* texture);
