@@ -169,13 +169,9 @@ void Reader3ds::walkTopLevel(Chunk3ds& parent)
             if ((littleU32(version) & 0xFFFF) > 3)
                 messageBox(nullptr, "This 3DS file is over version 3 so it may load incorrectly", "Warning", boxOk);
         } else if (child.id == 0x3D3D) {
-            // The first child, the mesh version, is read and not used.
-            if (child.consumed < child.size) {
-                Chunk3ds meshVersion;
-                if (!readChunkHeader(meshVersion, &child)) return;
-                skip(meshVersion);
-                child.consumed += meshVersion.consumed;
-            }
+            // Its children, the mesh version (0x3D3E) among them, are walked
+            // like the primary chunk's; the version is skipped as unknown, so
+            // a material or object written first is read like any other.
             ++depth;
             walkTopLevel(child);
             --depth;

@@ -109,6 +109,40 @@ TEST_F(Reading3ds, AWholeModel)
     EXPECT_TRUE(pot.textured);
 }
 
+// The editor chunk's first child is the mesh version only when it is one:
+// a material, an object or anything else written first is read as usual.
+TEST_F(Reading3ds, EditorChunkInAnyOrder)
+{
+    const std::string chrome = material(materialName("chrome") + textureMap("CHROME.JPG"));
+    const std::string pot = object("pot", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup("chrome"))));
+    struct Case {
+        const char* label;
+        std::string file;
+    } cases[] = {
+        {"mesh version first", primary(editor(chrome + pot))},
+        {"material before the mesh version", primary(bareEditor(chrome + meshVersion(3) + pot))},
+        {"no mesh version", primary(bareEditor(chrome + pot))},
+        {"an unknown chunk first", primary(bareEditor(chunk(0x0100, f32(1)) + chrome + pot))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ModelData3ds model = readBytes(c.file);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        ASSERT_EQ(model.materialCount, 1);
+        EXPECT_STREQ(model.materials[0].textureFile, "CHROME.JPG");
+        ASSERT_EQ(model.objectCount, 1);
+        EXPECT_EQ(model.objects[0].faceCount, 1);
+        EXPECT_EQ(model.objects[0].materialIndex, 0);
+        EXPECT_TRUE(model.objects[0].textured);
+    }
+    // Cut anywhere, the material-first file still ends cleanly.
+    const std::string whole = primary(bareEditor(chrome + meshVersion(3) + pot));
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        readBytes(whole.substr(0, length));
+    }
+}
+
 TEST_F(Reading3ds, StartOfFile)
 {
     struct Case {
