@@ -3,10 +3,25 @@
 // platform's reader).
 #pragma once
 
-// Makes a mipmapped texture from data/<fileName>. Returns 1 and writes the new
+#include <string>
+
+// The folder the program's own textures are read from.
+extern const char* const dataFolder;
+
+// The file that a texture name stands for in a folder ("" or ending in "/"):
+// folder + name when that is a regular file; otherwise, among the files of
+// the name's own folder, the first (in byte order) whose name equals its last
+// part ignoring ASCII letter case, backslashes taken as folder separators.
+// "" when there is none.
+std::string findTextureFile(const std::string& folder, const char* fileName);
+
+// Makes a mipmapped texture from data/<fileName>, looked up as findTextureFile does. Returns 1 and writes the new
 // texture name (left bound to GL_TEXTURE_2D) to *texture, or returns 0 after
 // telling the user, leaving *texture unwritten and no texture name allocated.
 int loadTexture(const char* fileName, unsigned int* texture);
+// The same for a name in another folder ("" or ending in "/"), such as the
+// folder of a model the user gave.
+int loadTextureIn(const std::string& folder, const char* fileName, unsigned int* texture);
 // The same for a path that already includes its directory.
 int loadJpegTexture(const char* path, unsigned int* texture);
 int loadBmpTexture(const char* path, unsigned int* texture);

@@ -163,9 +163,14 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
          0,
          {{"Unable to load PNG File!", "Error", boxOk, true}, {unreadable, "data/missing.png", errorBox, false}}},
         {"garbage.bmp", 0, {{"", "BMP", errorBox, false}, {unreadable, "data/garbage.bmp", errorBox, false}}},
-        {"Pic.jpg",
+        // Not there as written: found in another letter case in its folder.
+        {"Pic.jpg", 1, {}},
+        {"SUB/PIC.JPG", 1, {}},
+        {"sub/PIC.Jpg", 1, {}},
+        {"sub\\pic.jpg", 1, {}},
+        {"Missing.jpg",
          0,
-         {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Pic.jpg", errorBox, false}}},
+         {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Missing.jpg", errorBox, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +178,43 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
         EXPECT_EQ(load(c.name), c.result);
         expectBoxes(c.boxes);
     }
+}
+
+// Names in other folders (a user's model's): the name as written wins, then
+// for each part the first entry in byte order that matches ignoring case.
+TEST_F(TextureLoaderTest, TextureFilesAreFoundIgnoringCase)
+{
+    fs::create_directories("models/maps");
+    writeWholeFile("models/image1.jpg", smallJpeg());
+    writeWholeFile("models/b.png", smallPng());
+    writeWholeFile("models/B.png", smallPng());
+    writeWholeFile("models/maps/wood.bmp", smallBmp());
+    fs::create_directory("models/dir.png");
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"models/", "IMAGE1.JPG", "models/image1.jpg"},
+        {"models/", "image1.jpg", "models/image1.jpg"},
+        {"models/", "b.png", "models/b.png"},
+        {"models/", "b.PNG", "models/B.png"},
+        {"models/", "MAPS\\WOOD.BMP", "models/maps/wood.bmp"},
+        {"models/", "Maps/Wood.bmp", "models/maps/wood.bmp"},
+        {"models/", "maps/", ""},
+        {"models/", "DIR.PNG", ""},
+        {"models/", "", ""},
+        {"", "MODELS/IMAGE1.JPG", "models/image1.jpg"},
+        {"", "models/IMAGE1.jpg", "models/image1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + c.name);
+        EXPECT_EQ(findTextureFile(c.folder, c.name), c.found);
+    }
+    unsigned texture = untouched;
+    ASSERT_EQ(loadTextureIn("models/", "IMAGE1.JPG", &texture), 1);
+    glDeleteTextures(1, &texture);
+    EXPECT_TRUE(fakeMessageBoxes().empty());
 }
 
 TEST_F(TextureLoaderTest, OverlongNamesAreRefusedWithAMessage)
