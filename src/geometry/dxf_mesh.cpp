@@ -53,7 +53,7 @@ bool parseGroupCode(const char* text, int& code)
 
 }  // namespace
 
-DxfMesh::DxfMesh(const char* path)
+DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolder(textures)
 {
     file = openRegularFile(path, "rb");
     if (!file) {
@@ -309,7 +309,16 @@ void DxfMesh::loadLevelTextures()
         if (!level.named) continue;
         for (char* c = level.name; *c; ++c)
             if (*c == '_') *c = '.';
-        if (!loadTexture(level.name, &level.texture)) level.named = false;
+        if (!textureFolder.load) continue;
+        if (textureFolder.userFiles && hasImageExtension(level.name) &&
+            findTextureFile(textureFolder.path, level.name).empty()) {
+            std::fprintf(stderr,
+                         "lumivane: warning: the layer's picture %s is not in %s; the layer is drawn untextured\n",
+                         level.name, textureFolder.path.empty() ? "the working directory" : textureFolder.path.c_str());
+            level.named = false;
+            continue;
+        }
+        if (!loadTextureIn(textureFolder.path, level.name, &level.texture)) level.named = false;
     }
 }
 

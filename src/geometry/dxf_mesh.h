@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/vec3.h"
+#include "textures/texture_loader.h"
 
 #include <cstdio>
 #include <vector>
@@ -26,9 +27,10 @@ public:
     // Longest layer name kept; longer names are cut to their first 31 characters.
     static constexpr int nameLength = 31;
 
-    // Reads the file and loads the level textures; never aborts (on failure
-    // it tells the user where it has a message and sets loadError).
-    explicit DxfMesh(const char* path);
+    // Reads the file and loads the level textures (from data/ unless told
+    // otherwise); never aborts (on failure it tells the user where it has a
+    // message and sets loadError).
+    explicit DxfMesh(const char* path, const TextureFolder& textures = TextureFolder());
     ~DxfMesh();
     DxfMesh(const DxfMesh&) = delete;
     DxfMesh& operator=(const DxfMesh&) = delete;
@@ -67,6 +69,7 @@ private:
     void closeFile();
     void loadLevelTextures();
 
+    TextureFolder textureFolder;
     std::FILE* file = nullptr;
     char line[100] = {};
     int groupCode = 0;

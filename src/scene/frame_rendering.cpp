@@ -85,6 +85,7 @@ void Scene::drawObjectAndEnvironment()
     case 2:
         glColor3f(1, 1, 1);
         if (teapotModel) teapotModel->draw();
+        drawMesh(userMesh, 2);
         glColor3f(1, 1, 1);
         break;
     case 3:

@@ -34,6 +34,17 @@ void uploadMipmapped(int width, int height, const unsigned char* pixels, unsigne
         [&] { gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels); });
 }
 
+// The extension is what follows the first dot, at most five characters, in lower case.
+std::string extensionOf(const char* fileName)
+{
+    std::string extension;
+    if (const char* dot = std::strchr(fileName, '.')) {
+        for (const char* c = dot + 1; *c && extension.size() < maxExtensionLength; ++c)
+            extension += char(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    return extension;
+}
+
 bool sameIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size()) return false;
@@ -52,6 +63,13 @@ bool isRegularFile(const std::string& path)
 }  // namespace
 
 const char* const dataFolder = "data/";
+
+bool hasImageExtension(const char* fileName)
+{
+    if (!fileName) return false;
+    const std::string extension = extensionOf(fileName);
+    return extension == "bmp" || extension == "jpg" || extension == "jpeg" || extension == "png";
+}
 
 std::string findTextureFile(const std::string& folder, const char* fileName)
 {
@@ -104,13 +122,8 @@ int loadTextureIn(const std::string& folder, const char* fileName, unsigned int*
         messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
         return 0;
     }
-    // The extension is what follows the first dot, at most five characters, in lower case.
-    std::string extension;
-    if (const char* dot = std::strchr(fileName, '.')) {
-        for (const char* c = dot + 1; *c && extension.size() < maxExtensionLength; ++c)
-            extension += char(std::tolower(static_cast<unsigned char>(*c)));
-    }
-    if (extension != "bmp" && extension != "jpg" && extension != "jpeg" && extension != "png") return 0;
+    if (!hasImageExtension(fileName)) return 0;
+    const std::string extension = extensionOf(fileName);
     // A name not found in any case is reported as written.
     std::string path = findTextureFile(folder, fileName);
     if (path.empty()) path = folder + fileName;

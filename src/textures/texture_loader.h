@@ -8,6 +8,18 @@
 // The folder the program's own textures are read from.
 extern const char* const dataFolder;
 
+// Where the textures a model or mesh names are looked up, and what a failure means.
+struct TextureFolder {
+    std::string path = dataFolder;  // "" or ending in "/"
+    // A file the user gave: a texture that is missing is a warning on standard
+    // error (no box), and no texture failure sets loadError.
+    bool userFiles = false;
+    bool load = true;  // false: names are resolved, no texture is made (no GL needed)
+};
+
+// Whether the name carries an extension loadTexture reads (bmp, jpg, jpeg, png).
+bool hasImageExtension(const char* fileName);
+
 // The file that a texture name stands for in a folder ("" or ending in "/"):
 // folder + name when that is a regular file; otherwise, among the files of
 // the name's own folder, the first (in byte order) whose name equals its last
