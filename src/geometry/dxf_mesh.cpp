@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -244,8 +245,7 @@ DxfMesh::FaceEnd DxfMesh::readFace()
         } else if (code == 8 && !cornerSeen && !hasLayer) {
             if (!readLine()) return FaceEnd::stopped;
             // A name longer than the field is cut; it is compared as cut.
-            std::strncpy(layer, line, nameLength);
-            layer[nameLength] = 0;
+            std::snprintf(layer, sizeof layer, "%.*s", nameLength, line);
             hasLayer = true;
         } else if (!skipValue()) {
             return FaceEnd::stopped;
