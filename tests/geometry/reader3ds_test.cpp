@@ -3,6 +3,7 @@
 #include "geometry/reader3ds.h"
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
+#include "support/foreign_files.h"
 #include "support/scratch_directory.h"
 #include "support/writer3ds.h"
 
@@ -410,16 +411,18 @@ TEST_F(Reading3ds, DeepNestingEndsCleanly)
 
 TEST_F(Reading3ds, EveryTruncationAndEveryFlippedByte)
 {
-    const std::string whole = texturedModel();
-    for (size_t length = 0; length < whole.size(); ++length) {
-        SCOPED_TRACE(length);
-        readBytes(whole.substr(0, length));
-    }
-    for (size_t at = 0; at < whole.size(); ++at)
-        for (unsigned char value : {0x00, 0xFF, 0x80, 0x07}) {
-            std::string changed = whole;
-            changed[at] = char(value);
-            SCOPED_TRACE(at);
-            readBytes(changed);
+    // Ours, and another program's (material before the mesh version).
+    for (const std::string& whole : {texturedModel(), foreignBox3ds("HULL.PNG", "SAIL.JPG")}) {
+        for (size_t length = 0; length < whole.size(); ++length) {
+            SCOPED_TRACE(length);
+            readBytes(whole.substr(0, length));
         }
+        for (size_t at = 0; at < whole.size(); ++at)
+            for (unsigned char value : {0x00, 0xFF, 0x80, 0x07}) {
+                std::string changed = whole;
+                changed[at] = char(value);
+                SCOPED_TRACE(at);
+                readBytes(changed);
+            }
+    }
 }
