@@ -159,6 +159,10 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
          0,
          {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/missing.jpg", errorBox, false}}},
         {"missing.bmp", 0, {{unreadable, "data/missing.bmp", errorBox, false}}},
+        // A name that is only an extension is a PNG like any other: missing, it is reported.
+        {"sub/.png",
+         0,
+         {{"Unable to load PNG File!", "Error", boxOk, true}, {unreadable, "data/sub/.png", errorBox, false}}},
         {"missing.png",
          0,
          {{"Unable to load PNG File!", "Error", boxOk, true}, {unreadable, "data/missing.png", errorBox, false}}},
