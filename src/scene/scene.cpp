@@ -9,6 +9,7 @@
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
+#include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/bitmap_font.h"
 #include "textures/texture_loader.h"
@@ -62,7 +63,7 @@ bool readUserMesh(DxfMesh*& mesh, const std::string& path, const char* what)
     if (loadError == 0 && !read) reportUserFile("The " + std::string(what) + " " + path + " holds no 3DFACE to show.");
     if (!read) {
         // The reader is silent about a file it can't open.
-        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        std::FILE* probe = openRegularFile(path.c_str(), "rb");
         if (!probe)
             reportUserFile("The " + std::string(what) + " " + path + " can't be opened.");
         else

@@ -174,6 +174,7 @@ TEST_F(UserFiles, FilesThatCantBeReadFailTheScene)
 {
     writeWholeFile("models/empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
     writeWholeFile("models/text.3ds", "this is no 3DS file");
+    fs::create_directory("models/folder.dxf");
     struct Case {
         const char* model;
         const char* environment;
@@ -185,6 +186,7 @@ TEST_F(UserFiles, FilesThatCantBeReadFailTheScene)
         {"models/empty.dxf", "", "The model models/empty.dxf holds no 3DFACE to show."},
         {"", "models/empty.dxf", "The environment models/empty.dxf holds no 3DFACE to show."},
         {"", "models/missing.dxf", "The environment models/missing.dxf can't be opened."},
+        {"models/folder.dxf", "", "The model models/folder.dxf can't be opened."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + c.environment);
