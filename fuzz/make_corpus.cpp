@@ -8,6 +8,7 @@
 #include "support/image_files.h"
 #include "support/writer3ds.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,49 @@ void jpeg()
     put("jpeg", "many_scans.jpg", progressiveJpegWithScans(16, 16, 1200));
 }
 
+uint32_t crc32(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putBig32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
+}
+
+void png()
+{
+    std::vector<unsigned char> rgb(13 * 7 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = (unsigned char)(i * 13 % 7 * 36);
+    const struct {
+        const char* name;
+        PngLayout layout;
+        bool interlaced;
+    } layouts[] = {
+        {"rgb8.png", PngLayout::rgb8, false},
+        {"rgba16.png", PngLayout::rgba16, false},
+        {"grey8.png", PngLayout::grey8, false},
+        {"grey_alpha.png", PngLayout::greyAlpha8, false},
+        {"palette.png", PngLayout::palette8, false},
+        {"rgb8_interlaced.png", PngLayout::rgb8, true},
+        {"palette_interlaced.png", PngLayout::palette8, true},
+    };
+    for (const auto& entry : layouts) put("png", entry.name, encodePng(13, 7, rgb, entry.layout, entry.interlaced));
+    // The header claiming 30000 x 30000, its checksum made right (IHDR's
+    // data starts at byte 16, its CRC follows 13 bytes later).
+    std::string huge = encodePng(13, 7, rgb);
+    putBig32(huge, 16, 30000);
+    putBig32(huge, 20, 30000);
+    putBig32(huge, 29, crc32(huge.substr(12, 17)));
+    put("png", "claims_30000.png", huge);
+    put("png", "truncated.png", encodePng(13, 7, rgb).substr(0, 60));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -151,5 +195,6 @@ int main(int argc, char** argv)
     model3ds();
     bmp();
     jpeg();
+    png();
     return 0;
 }
