@@ -3,15 +3,18 @@
 #include "geometry/dxf_mesh.h"
 
 #include "core/load_error.h"
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,11 +42,14 @@ DxfMesh::DxfMesh(const char* path)
 {
     file = openRegularFile(path, "rb");
     if (!file) {
+        // No box of its own: the scene's box gives this cause.
+        noteFailureCauseUnlessPending(openFailureCause(path, errno));
         loadError = 1;
         return;
     }
     if (!readGroupCode() || !readLine()) return;
     if (groupCode != 0 || !is(line, "SECTION")) {
+        noteFailureCause(std::string(path ? path : "") + " is not a DXF file: it doesn't begin with 0 / SECTION");
         messageBox(nullptr, "Chybny zaciatok suboru", "Chyba", boxOk);
         loadError = 1;
         closeFile();
@@ -84,6 +90,7 @@ void DxfMesh::closeFile()
 
 void DxfMesh::endOfFile()
 {
+    noteFailureCause("a DXF file ends in the middle of a group");
     messageBox(nullptr, "Predcasny koniec suboru.", "Chyba", boxOk);
     loadError = 1;
     closeFile();
@@ -179,6 +186,8 @@ bool DxfMesh::readFace()
             }
     }
     if (!level) {
+        noteFailureCause("a DXF file has faces on more layers than the mesh holds (" + std::to_string(levelCount) +
+                         ")");
         messageBox(nullptr, "Nie je miesto pre dalsie levely", "ERROR", boxOk);
         closeFile();
         loadError = 1;

@@ -3,6 +3,8 @@
 // contexts, display modes, the message queue fed from SDL's events, the cursor.
 #include "platform/platform_core.h"
 
+#include "platform/failure_cause.h"
+
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -22,6 +24,7 @@ struct PlatformWindow {
     WindowClass windowClass;
     std::string className;
     std::string title;
+    std::string createdTitle;  // the title given to createWindow, put back by setWindowTitle(null)
     uint32_t style = 0;
     uint32_t exStyle = 0;
     int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
@@ -47,6 +50,10 @@ bool quitPosted = false;
 int quitCode = 0;
 int cursorCounter = 0;
 Point cursor{0, 0};
+// Where the program last put the pointer; placed there again when the window
+// gets the focus and after a message box.
+Point cursorHome{0, 0};
+bool cursorHomeSet = false;
 WindowHandle focusWindow = nullptr;
 bool fullscreenModePending = false;
 DisplayMode pendingMode{};
@@ -149,6 +156,22 @@ void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intpt
     queue.push_back(Message{window, message, wParam, lParam});
 }
 
+// Moves the real pointer to its home in the program's window and drops the
+// motion reported before the move: those positions are older than the move,
+// and a frame would read their distance from the home as a turn.
+void warpCursorHome()
+{
+    if (!cursorHomeSet) return;
+    cursor = cursorHome;
+    if (!started || offscreen) return;
+    PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+    if (!window || !window->native || !window->visible) return;
+    SDL_WarpMouseInWindow(window->native, cursorHome.x, cursorHome.y);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    for (auto it = queue.begin(); it != queue.end();) it = it->message == msgMouseMove ? queue.erase(it) : it + 1;
+}
+
 // Turns one SDL event into the messages the desktop would send.
 void convertEvent(const SDL_Event& event)
 {
@@ -214,6 +237,8 @@ void convertEvent(const SDL_Event& event)
             // change that arrives after the minimise keeps the frames stopped.
             bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             bool minimised = window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_MINIMIZED);
+            // The pointer was not moved while another window had the focus.
+            if (gained) warpCursorHome();
             queueMessage(window, msgActivate,
                          (gained ? activateActive : activateInactive) | (minimised ? (1u << 16) : 0u), 0);
             return;
@@ -337,11 +362,9 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
 {
     bool yesNo = (flags & 0xF) == boxYesNo;
     int defaultAnswer = yesNo ? answerYes : answerOk;
-    if (!started || offscreen) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        std::fflush(stderr);
-        return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
-    }
+    // Every box is also told on standard error, with its cause when one was noted.
+    writeMessageBoxLines(text, caption);
+    if (!started || offscreen) return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (yesNo) {
@@ -377,10 +400,9 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = defaultAnswer;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
-        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
-        return defaultAnswer;
-    }
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return defaultAnswer;
+    // The pointer moved to answer the box; the next frame must not read that as a turn.
+    warpCursorHome();
     return answer < 0 ? defaultAnswer : answer;
 }
 
@@ -469,6 +491,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     window->windowClass = found->second;
     window->className = className;
     window->title = title ? title : "";
+    window->createdTitle = window->title;
     window->style = style;
     window->exStyle = exStyle;
     window->x = x;
@@ -531,6 +554,7 @@ bool destroyWindow(WindowHandle handle)
     // Messages for a destroyed window are dropped.
     for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
     if (focusWindow == window) focusWindow = nullptr;
+    if (windows.empty()) cursorHomeSet = false;
     delete window;
     return true;
 }
@@ -664,6 +688,34 @@ bool swapBuffers(DeviceContext deviceContext)
     return true;
 }
 
+bool setWindowTitle(WindowHandle handle, const char* title)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    window->title = title ? title : window->createdTitle;
+    if (window->native) SDL_SetWindowTitle(window->native, window->title.c_str());
+    return true;
+}
+
+const char* windowTitle(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    return window ? window->title.c_str() : nullptr;
+}
+
+bool waitMessage(bool block)
+{
+    if (!queue.empty() || quitPosted) return true;
+    if (!started) return false;
+    SDL_Event event;
+    if (block) {
+        if (!SDL_WaitEvent(&event)) return false;
+        convertEvent(event);
+    }
+    while (SDL_PollEvent(&event)) convertEvent(event);
+    return !queue.empty() || quitPosted;
+}
+
 bool peekMessage(Message& message)
 {
     if (started) {
@@ -742,11 +794,21 @@ bool getCursorPos(Point& point)
 bool setCursorPos(int x, int y)
 {
     cursor = Point{x, y};
+    cursorHome = cursor;
+    cursorHomeSet = true;
     if (started && !offscreen) {
         PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
         if (window && window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS))
             SDL_WarpMouseInWindow(window->native, x, y);
     }
+    return true;
+}
+
+bool placeCursor(int x, int y)
+{
+    cursorHome = Point{x, y};
+    cursorHomeSet = true;
+    warpCursorHome();
     return true;
 }
 
