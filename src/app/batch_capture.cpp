@@ -4,6 +4,8 @@
 
 #include "app/gl_window.h"
 #include "core/load_error.h"
+#include "core/settings.h"
+#include "envmap/frame_files.h"
 #include "envmap/sphere_map_capture.h"
 #include "scene/scene.h"
 
@@ -35,10 +37,10 @@ int runBatchCapture(Scene& scene, bool sixMaps)
         std::fprintf(stderr, "lumivane: %s\n", result.problem.c_str());
         return 1;
     }
-    if (sixMaps) {
-        for (const char* name : sixMapFileNames) std::printf("wrote %s\n", name);
-    } else {
-        std::printf("wrote %s\n", sphereMapFileName);
+    for (int i = 0; i < (sixMaps ? 6 : 1); ++i) {
+        const char* name = sixMaps ? sixMapFileNames[i] : sphereMapFileName;
+        std::printf("wrote %s\n", name);
+        if (pngCopies) std::printf("wrote %s\n", pngFileName(name).c_str());
     }
     return 0;
 }

@@ -319,6 +319,7 @@ int runProgram(Instance instance, const ProgramOptions& options)
     bool capture = options.capture != CaptureMode::none;
     if (!platformStart(options.headless || capture)) return 1;
     if (options.checkGl) checkGlErrors = true;
+    pngCopies = options.png;
 
     hInstance = instance;
     bool ask = readSettings();

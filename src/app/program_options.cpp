@@ -1,5 +1,5 @@
 // The command line: --help, --version, --headless, --frames, --keys,
-// --check-gl and --capture.
+// --check-gl, --capture and --png.
 #include "app/program_options.h"
 
 #include <cctype>
@@ -34,9 +34,13 @@ const char* const usage =
     "  --capture single|six  compute the single sphere map or the six maps from the\n"
     "                      environment, write the raw files and exit (headless,\n"
     "                      in a window, no start-up question)\n"
+    "  --png               U, I and F (and --capture) also write each picture as a\n"
+    "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
     "\n"
     "Without a display the program says so and runs headless.\n"
-    "Exit status: 0 normally, 2 for a bad command line.\n";
+    "Exit status: 0 after ESC, the close button or --frames; 1 when the program\n"
+    "can't start (no video driver, settings refused, no window or scene: standard\n"
+    "error says why); 2 for a bad command line.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
@@ -87,6 +91,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             options.headless = true;
         } else if (option == "--check-gl") {
             options.checkGl = true;
+        } else if (option == "--png") {
+            options.png = true;
         } else if (option == "--frames") {
             if (!parseFrameCount(value.c_str(), options.frameLimit)) {
                 error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) + ", not \"" +

@@ -16,6 +16,7 @@ struct ProgramOptions {
     KeyScript keyScript;                      // scripted input, delivered through the message queue
     bool checkGl = false;                     // check GL errors after each frame step
     CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
+    bool png = false;                         // U, I and F also write PNG files beside the raw files
 };
 
 // Reads argv[1..argc-1] into options. Returns false with a one-line reason in

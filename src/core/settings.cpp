@@ -6,3 +6,4 @@ int screenHeight = 600;
 int colorBits = 16;
 bool englishText = true;
 bool fullscreen = true;
+bool pngCopies = false;

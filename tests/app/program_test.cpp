@@ -49,7 +49,7 @@ TEST(Program, HelpAndVersion)
     Outcome help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN",
-                             "--check-gl", "--capture single|six"})
+                             "--check-gl", "--capture single|six", "--png", "Exit status"})
         EXPECT_TRUE(contains(help.out, part)) << part;
     Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
