@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -162,8 +163,7 @@ bool DxfMesh::readFace()
         if (!readLine()) return false;
         // A name longer than the field is cut; it is compared as cut.
         char name[nameLength + 1];
-        std::strncpy(name, line, nameLength);
-        name[nameLength] = 0;
+        std::snprintf(name, sizeof name, "%.*s", nameLength, line);
         for (DxfLevel& candidate : levels)
             if (candidate.named && is(candidate.name, name)) {
                 level = &candidate;
