@@ -3,37 +3,41 @@
 # screen and no window manager, a 640 x 480 window, the pointer resting far
 # from the window's centre when the program starts. The start view must look
 # straight ahead (the frame equals a headless frame with no input), and quick
-# taps of Space and F (down and up between two frames) must act.
-# Usage: pointer_window_test.sh <lumivane> <raw_difference> <data folder>
+# taps of Space, F and ESC (down and up between two frames) must act.
+# Usage: pointer_window_test.sh <lumivane> <source root>
 set -u
 program=$1
-difference=$2
-data=$3
+source_dir=$2
 
-for tool in Xvfb xdotool; do
-    command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-pid=
-xvfb=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$source_dir/tests/support/window_test_lib.sh"
+work=$wt_work
 fail() {
     echo "pointer window test: $*" >&2
     [ -f "$work/stderr.txt" ] && { echo "--- program's standard error:" >&2; cat "$work/stderr.txt" >&2; }
     exit 1
 }
 
-mkdir "$work/data"
-for file in "$data"/*; do
-    [ "$(basename "$file")" = init.txt ] || ln -s "$file" "$work/data/"
-done
-printf 'width=640\nheight=480\ncolorbit=24\nfullscreen=no\n' >"$work/data/init.txt"
+# Pixels of two 640 x 480 raw pictures, below the frame-rate figure's rows,
+# that differ by more than 24 in a channel; prints the count.
+differing_pixels() {
+    cmp -l "$1" "$2" | awk -v width=640 -v skip=24 '
+        function octal(text,   value, i) {
+            value = 0
+            for (i = 1; i <= length(text); ++i) value = value * 8 + substr(text, i, 1)
+            return value
+        }
+        {
+            pixel = int(($1 - 1) / 3)
+            if (pixel < skip * width || pixel == last) next
+            d = octal($2) - octal($3)
+            if (d > 24 || d < -24) { ++count; last = pixel }
+        }
+        END { print count + 0 }'
+}
+# At most 1% of the compared pixels may differ.
+allowed=$(((480 - 24) * 640 / 100))
+
+wt_run_directory "$work" 640 480
 cd "$work" || exit 1
 
 # What the start view looks like with no input at all: the sphere (one tap of
@@ -41,21 +45,11 @@ cd "$work" || exit 1
 "$program" --headless --frames 6 --keys "2:SPACE 5:F" 2>"$work/stderr.txt" || fail "the headless reference run failed"
 mv screen00.raw reference.raw || fail "the headless run wrote no screen grab"
 
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-number=$(head -n1 "$work/display" 2>/dev/null)
-[ -n "$number" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY XAUTHORITY
+wt_start_x 1024x768x24 || fail "Xvfb did not start"
 
 wait_for_window() {
     for _ in $(seq 1 300); do
-        kill -0 "$pid" 2>/dev/null || return 1
+        kill -0 "$wt_pid" 2>/dev/null || return 1
         xdotool search --onlyvisible --name '^Lumivane$' >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -70,30 +64,29 @@ wait_for_file() {
 }
 
 # One start with the pointer at (x, y) of the screen (the window's client
-# area is at 0, 0, its centre at 320, 240): tap Space, tap F, compare.
+# area is at 0, 0, its centre at 320, 240): tap Space, tap F, compare, tap ESC.
 start_with_pointer_at() {
-    local x=$1 y=$2
+    local x=$1 y=$2 status count
     rm -f screen*.raw
     xdotool mousemove "$x" "$y"
-    "$program" 2>"$work/stderr.txt" </dev/null &
-    pid=$!
+    wt_spawn "$program" 2>"$work/stderr.txt" </dev/null
     wait_for_window || fail "no window appeared (pointer at $x, $y)"
     sleep 1
-    # Taps: xdotool sends the key's down and up back to back, well within a frame.
+    # xdotool sends a key's down and up back to back, well within one frame.
     xdotool key space
     sleep 0.5
     xdotool key f
     wait_for_file screen00.raw || fail "a tap of F wrote no screen grab (pointer at $x, $y)"
     xdotool key Escape
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    wait "$pid"
-    local status=$?
-    pid=
-    [ "$status" -eq 0 ] || fail "the program ended with status $status after a tap of ESC"
+    for _ in $(seq 1 100); do kill -0 "$wt_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$wt_pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status after a tap of ESC (pointer at $x, $y)"
     grep -q "no display can be reached" "$work/stderr.txt" && fail "the program ran headless"
-    result=$("$difference" 640 480 24 reference.raw screen00.raw) ||
-        fail "with the pointer at $x, $y the start view is not the view straight ahead ($result), or Space did not act"
-    echo "pointer at $x, $y: $result"
+    count=$(differing_pixels reference.raw screen00.raw)
+    [ "$count" -le "$allowed" ] ||
+        fail "pointer at $x, $y: $count pixels differ from the view straight ahead (at most $allowed may), or Space did not act"
+    echo "pointer at $x, $y: $count pixels differ (at most $allowed may)"
 }
 
 start_with_pointer_at 512 384  # the middle of the screen, where the pointer starts
