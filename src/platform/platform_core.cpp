@@ -628,7 +628,10 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
         window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y, window->clientWidth,
                                           window->clientHeight, flags);
     }
-    if (!window->native) return false;
+    if (!window->native) {
+        noteFailureCause(std::string("SDL_CreateWindow: ") + SDL_GetError());
+        return false;
+    }
     if (fullscreenWindow && !offscreen) {
         SDL_DisplayMode wanted{};
         wanted.w = window->clientWidth;
@@ -653,7 +656,10 @@ GlContext createGlContext(DeviceContext deviceContext)
     PlatformWindow* window = findWindow(deviceContext->window);
     if (!window || !window->native) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window->native);
-    if (!context) return nullptr;
+    if (!context) {
+        noteFailureCause(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+        return nullptr;
+    }
     // SDL makes a new context current at once; the desktop does not.
     SDL_GL_MakeCurrent(window->native, nullptr);
     return new PlatformGlContext{context};

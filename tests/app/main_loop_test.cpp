@@ -99,6 +99,8 @@ TEST_F(MainLoop, ScriptedF1SwitchesModeTwiceThenEscapeEnds)
     EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 1);
     EXPECT_EQ(countCalls("changeDisplayMode(restore)"), 1);
     EXPECT_EQ(countCalls("destroyWindow"), 3);
+    // Each new view puts the pointer at the centre at once, focus or not.
+    EXPECT_EQ(countCalls("placeCursor"), 3);
     // Six frames, the last not presented.
     EXPECT_EQ(countCalls("swapBuffers"), 5);
     EXPECT_FALSE(fullscreen);
