@@ -256,8 +256,9 @@ struct Message {
 bool peekMessage(Message& message);
 // Waits until a message can be taken: returns at once when one is queued,
 // otherwise sleeps (using no processor time) until the window system has an
-// event, converts it and returns. True when a message is queued then; false
-// when waiting failed or the event gave no message (call again).
+// event, converts it and returns, or returns after at most a quarter of a
+// second (so that an interrupt signal is seen). True when a message is queued
+// then; false when none is (call again).
 bool waitMessage();
 // Key-down messages of printable keys also queue an msgChar. Returns whether it did.
 bool translateMessage(const Message& message);

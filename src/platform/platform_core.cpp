@@ -58,6 +58,9 @@ WindowHandle focusWindow = nullptr;
 bool fullscreenModePending = false;
 DisplayMode pendingMode{};
 
+// Longest sleep of waitMessage: how soon a signal is noticed while the window is minimised.
+constexpr int signalCheckMilliseconds = 250;
+
 // Frame added around the client area of an overlapped window by adjustWindowRect
 // and taken off again by createWindow: the desktop draws the real frame.
 constexpr int frameSide = 8;
@@ -714,10 +717,9 @@ bool waitMessage(bool block)
     if (!queue.empty() || quitPosted) return true;
     if (!started) return false;
     SDL_Event event;
-    if (block) {
-        if (!SDL_WaitEvent(&event)) return false;
-        convertEvent(event);
-    }
+    // A signal does not end SDL's wait, only the next event does; waking now
+    // and then lets an interrupt or termination signal close the program.
+    if (block && SDL_WaitEventTimeout(&event, signalCheckMilliseconds)) convertEvent(event);
     while (SDL_PollEvent(&event)) convertEvent(event);
     return !queue.empty() || quitPosted;
 }

@@ -4,7 +4,10 @@
 # from the window's centre when the program starts. The start view must look
 # straight ahead (the frame equals a headless frame with no input), and quick
 # taps of Space, F and ESC (down and up between two frames) must act.
-# Usage: pointer_window_test.sh <lumivane> <source root>
+# Minimised (SDL takes an unmapped window for a minimised one), the program
+# must sleep instead of polling, end on a termination signal, and draw again
+# as soon as it is restored.
+# Usage: first_minute_window_test.sh <lumivane> <source root>
 set -u
 program=$1
 source_dir=$2
@@ -12,7 +15,7 @@ source_dir=$2
 . "$source_dir/tests/support/window_test_lib.sh"
 work=$wt_work
 fail() {
-    echo "pointer window test: $*" >&2
+    echo "first minute window test: $*" >&2
     [ -f "$work/stderr.txt" ] && { echo "--- program's standard error:" >&2; cat "$work/stderr.txt" >&2; }
     exit 1
 }
@@ -92,4 +95,38 @@ start_with_pointer_at() {
 start_with_pointer_at 512 384  # the middle of the screen, where the pointer starts
 start_with_pointer_at 630 470  # near the window's lower right corner
 start_with_pointer_at 1000 740 # outside the window
-echo "pointer window test: straight ahead from every pointer position; taps of Space, F and ESC acted"
+
+# Processor time (clock ticks) the process has used so far.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+
+# Minimised and restored, then minimised and ended by a termination signal.
+rm -f screen*.raw
+wt_spawn "$program" 2>"$work/stderr.txt" </dev/null
+wait_for_window || fail "no window appeared"
+window=$(xdotool search --onlyvisible --name '^Lumivane$' | tail -1)
+sleep 1
+xdotool windowunmap "$window"
+sleep 0.5
+before=$(cpu_ticks "$wt_pid")
+sleep 2
+used=$(($(cpu_ticks "$wt_pid") - before))
+# A loop that polls uses a whole core (and Mesa's threads more); a sleeping
+# one wakes a few times a second. A tenth of a core leaves a wide margin.
+[ "$used" -le $((2 * ticks_per_second / 10)) ] ||
+    fail "minimised, the program used $used clock ticks of processor time in 2 s"
+echo "minimised: $used clock ticks of processor time in 2 s"
+xdotool windowmap "$window"
+sleep 0.3
+xdotool windowfocus "$window"
+xdotool key f
+wait_for_file screen00.raw || fail "restored, a tap of F wrote no screen grab"
+xdotool windowunmap "$window"
+sleep 0.5
+kill -TERM "$wt_pid"
+for _ in $(seq 1 50); do kill -0 "$wt_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$wt_pid" 2>/dev/null && fail "minimised, the program did not end on a termination signal"
+wait "$wt_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "ended by a termination signal while minimised, the status was $status"
+echo "first minute window test: straight ahead from every pointer position; taps of Space, F and ESC acted; minimised it slept, resumed and ended on a signal"
