@@ -2,9 +2,11 @@
 // registry, windows, device and GL contexts, display modes, the message queue,
 // the cursor and the two clocks. Nothing above src/platform includes SDL.
 //
-// One implementation is linked per binary (CMake decides): platform_sdl for the
+// One front end is linked per binary (CMake decides): platform_program for the
 // program, platform_fake for tests (see platform_fake.h), which records message
 // boxes, injects failures and steps a clock but still gives a real GL context.
+// Below both lies one window system: SDL2 (platform_core.cpp) or, on Windows,
+// Win32 itself (platform_win32.cpp).
 // Numeric values of flags, messages and results follow the classic desktop
 // window-system values so that key codes and message numbers read familiarly.
 #pragma once
@@ -24,10 +26,11 @@ using Instance = void*;
 // ---------------------------------------------------------------------------
 // Start and stop
 
-// Starts the window system. headless: use SDL's offscreen video driver (Mesa's
-// software GL, nothing on screen); otherwise the desktop driver, falling back
-// to offscreen when no display can be reached. Returns false, after writing the
-// reason to standard error, when no video driver starts at all.
+// Starts the window system. headless: nothing on screen (SDL's offscreen video
+// driver with Mesa's software GL; on Windows, windows that are never shown);
+// otherwise the desktop, falling back to headless when no display can be
+// reached. Returns false, after writing the reason to standard error, when no
+// window system starts at all.
 bool platformStart(bool headless);
 // Releases whatever platformStart acquired. Safe to call when not started.
 void platformStop();

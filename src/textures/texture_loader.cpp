@@ -10,6 +10,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+// Not in every GL 1.1 header (Windows'); whether the context has it is checked at run time.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 #include <cctype>
 #include <cstring>
 #include <string>

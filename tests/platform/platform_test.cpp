@@ -4,8 +4,13 @@
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
 
+#ifdef LUMIVANE_SDL_WINDOW_SYSTEM
 #include <SDL2/SDL.h>
+#endif
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <tuple>
 
@@ -153,23 +158,30 @@ TEST_F(Platform, MessageQueueKeepsOrderAndQuitComesLast)
 {
     WindowHandle window = makeWindow();
     ASSERT_NE(window, nullptr);
+    received.clear();  // what the window system sent while making the window
     postQuitMessage(3);
     postMessage(window, msgKeyDown, 0x41, 0);
     postMessage(window, msgKeyDown, vkF1, 0);
     Message message;
     ASSERT_TRUE(peekMessage(message));
     EXPECT_EQ(message.wParam, 0x41u);
-    // A printable key-down also queues its character, ahead of what follows.
+    // A printable key-down also queues its character (where in the queue, and
+    // with which character code, is the window system's business).
     EXPECT_TRUE(translateMessage(message));
     EXPECT_EQ(dispatchMessage(message), 42);
-    ASSERT_TRUE(peekMessage(message));
-    EXPECT_EQ(message.message, unsigned(msgChar));
-    ASSERT_TRUE(peekMessage(message));
-    EXPECT_EQ(message.wParam, uintptr_t(vkF1));
-    EXPECT_FALSE(translateMessage(message));
-    ASSERT_TRUE(peekMessage(message));
-    EXPECT_EQ(message.message, unsigned(msgQuit));
-    EXPECT_EQ(message.wParam, 3u);
+    std::vector<Message> rest;
+    while (peekMessage(message)) {
+        rest.push_back(message);
+        if (message.message == msgQuit) break;
+    }
+    ASSERT_EQ(rest.size(), 3u);
+    size_t charAt = rest[0].message == msgChar ? 0 : 1;
+    EXPECT_EQ(rest[charAt].message, unsigned(msgChar));
+    EXPECT_EQ(rest[1 - charAt].message, unsigned(msgKeyDown));
+    EXPECT_EQ(rest[1 - charAt].wParam, uintptr_t(vkF1));
+    EXPECT_FALSE(translateMessage(rest[1 - charAt]));
+    EXPECT_EQ(rest[2].message, unsigned(msgQuit));
+    EXPECT_EQ(rest[2].wParam, 3u);
     EXPECT_FALSE(peekMessage(message));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].window, window);
@@ -229,6 +241,9 @@ TEST_F(Platform, CursorCounterCountsShowAndHide)
     EXPECT_EQ(showCursor(true), start);
     EXPECT_EQ(fakeCursorCounter(), start);
 }
+
+#ifdef LUMIVANE_SDL_WINDOW_SYSTEM
+// SDL2 window system only: its events become the desktop's messages.
 
 // Pushes one SDL key event and returns the messages it became.
 std::vector<Message> keyEvent(SDL_Keycode code, bool down, Uint16 modifiers = 0, bool repeat = false,
@@ -323,6 +338,7 @@ TEST_F(Platform, InterruptBecomesACloseRequest)
     EXPECT_EQ(message.message, unsigned(msgClose));
     EXPECT_EQ(message.window, window);
 }
+#endif
 
 TEST_F(Platform, ClocksMoveForward)
 {
@@ -331,7 +347,7 @@ TEST_F(Platform, ClocksMoveForward)
     EXPECT_GT(frequency, 0);
     queryPerformanceCounter(first);
     uint32_t before = millisecondClock();
-    SDL_Delay(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     queryPerformanceCounter(second);
     EXPECT_GT(second, first);
     EXPECT_GE(millisecondClock() - before, 1u);

@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+// Not in Windows' GL 1.1 header.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -151,9 +156,14 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
          {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/missing.jpg", errorBox, false}}},
         {"missing.bmp", 0, {{unreadable, "data/missing.bmp", errorBox, false}}},
         {"garbage.bmp", 0, {{"", "BMP", errorBox, false}, {unreadable, "data/garbage.bmp", errorBox, false}}},
+#ifdef _WIN32
+        // File names ignore case on Windows.
+        {"Pic.jpg", 1, {}},
+#else
         {"Pic.jpg",
          0,
          {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Pic.jpg", errorBox, false}}},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +189,11 @@ TEST_F(TextureLoaderTest, OverlongNamesAreRefusedWithAMessage)
     fs::create_directories("data/" + folders);
     writeWholeFile("data/" + longest, smallBmp());
     fakeReset();
+#ifdef _WIN32
+    // Unless the scratch folder's own path is short, this is beyond the
+    // system's path limit (MAX_PATH) on Windows.
+    if (fs::absolute("data/" + longest).string().size() >= 260) return;
+#endif
     EXPECT_EQ(load(longest.c_str()), 1);
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
