@@ -140,11 +140,9 @@ fi
 # --- 3. The program -------------------------------------------------------------
 for layer in $layers; do
     build="$out/$layer"
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DLUMIVANE_WINDOWS_PREFIX="$prefix" \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_PLATFORM="$layer" -DLUMIVANE_TESTS=$tests \
-            -DLUMIVANE_BENCH=OFF >/dev/null
-    fi
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DLUMIVANE_WINDOWS_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_PLATFORM="$layer" -DLUMIVANE_TESTS=$tests \
+        -DLUMIVANE_BENCH=OFF -DLUMIVANE_WERROR=ON >/dev/null
     say "building the program with the $layer platform layer"
     cmake --build "$build" -j"$jobs"
 done

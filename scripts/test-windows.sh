@@ -65,14 +65,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "test-windows: making the Wine prefix"
     wineboot -i >/dev/null 2>&1
 fi
-# One wine server for the whole stage, not one per test program.
+# One wine server for the whole stage, not one per test program, and Wine's
+# desktop brought up by one program before the tests start several at once.
 wineserver -p >/dev/null 2>&1 || true
+wine "$out/win32/lumivane.exe" --version >/dev/null 2>&1 || true
 
 # --- Unit and GL tests of both layers ------------------------------------------------
 for layer in win32 sdl; do
     [ $unit_tests = yes ] || break
     echo "test-windows: tests with the $layer platform layer"
-    (cd "$out/$layer" && ctest --output-on-failure -j"$jobs" --timeout 180) || fail "tests of the $layer layer"
+    # A test program that hangs under Wine (seen rarely, at start-up, never
+    # reproduced alone) gets one more try.
+    (cd "$out/$layer" && ctest --output-on-failure -j"$jobs" --timeout 90 --repeat after-timeout:2) ||
+        fail "tests of the $layer layer"
 done
 
 exe="$out/win32/lumivane.exe"

@@ -1,14 +1,13 @@
 // Cost of the sphere-map captures: the single and the six-map capture, and
 // how renderSphereMap grows with the map size and the environment's faces.
 // Runs headless (offscreen GL); files go to a temporary directory.
+#include "core/gl_extensions.h"
 #include "envmap/sphere_map_capture.h"
 
-#include "app/settings.h"
+#include "core/context_window.h"
 #include "geometry/dxf_mesh.h"
-#include "offscreen_window.h"
 #include "platform/platform.h"
-#include "scene/gl_state.h"
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -28,7 +27,7 @@ namespace {
 // in the state the frame hands to the captures.
 bool openContext()
 {
-    if (!openOffscreenWindow(800, 600)) return false;
+    if (!openPlainMainWindow(800, 600, true)) return false;
     detectEdgeClamp();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);

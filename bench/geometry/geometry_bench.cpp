@@ -2,10 +2,10 @@
 // vertex normals) and a DXF file of up to 100,000 faces, each also at a tenth
 // of that size so the growth shows. DXF layers name no image, so no GL context
 // is needed. The files are written into a temporary directory first.
-#include "dxf_writer.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/reader3ds.h"
-#include "writer3ds.h"
+#include "support/dxf_writer.h"
+#include "support/writer3ds.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

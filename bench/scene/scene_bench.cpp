@@ -2,8 +2,10 @@
 // objects in each of the three texture-generation modes, overlay included.
 // Each iteration is one Scene::frame and the buffer swap, finished with glFinish.
 #include "app/gl_window.h"
-#include "app/settings.h"
-#include "offscreen_window.h"
+#include "core/context_window.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "platform/platform.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
@@ -51,7 +53,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     fullscreen = true;
-    if (!openOffscreenWindow(screenWidth, screenHeight)) return 1;
+    if (!openPlainMainWindow(screenWidth, screenHeight, true)) return 1;
     benchScene = new Scene;
     if (loadError) {
         std::fprintf(stderr, "scene_bench: the scene could not be built; run it from the source root\n");
@@ -59,7 +61,7 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     delete benchScene;
-    closeOffscreenWindow();
+    closePlainMainWindow();
     benchmark::Shutdown();
     return 0;
 }

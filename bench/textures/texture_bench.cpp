@@ -1,7 +1,7 @@
 // Loading the pictures a Scene loads at start: the seven sphere-map textures,
 // the six environment faces and the font (decode, row order, upload with
 // mipmaps). Runs headless on an offscreen GL context; reads the source tree's data/.
-#include "offscreen_window.h"
+#include "core/context_window.h"
 #include "platform/platform.h"
 #include "textures/bitmap_font.h"
 #include "textures/jpeg_image.h"
@@ -88,7 +88,7 @@ BENCHMARK(decodeFace)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     if (access("data/front.jpg", R_OK) != 0 && chdir(LUMIVANE_SOURCE_DIR) != 0) return 1;
-    if (!openOffscreenWindow(800, 600)) {
+    if (!openPlainMainWindow(800, 600, true)) {
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "app/batch_capture.h"
 
 #include "app/gl_window.h"
+#include "core/load_error.h"
 #include "envmap/sphere_map_capture.h"
 #include "scene/scene.h"
 

@@ -5,7 +5,12 @@
 
 #include "app/batch_capture.h"
 #include "app/program_options.h"
-#include "app/settings.h"
+#include "app/settings_reader.h"
+#include "core/context_window.h"
+#include "core/input.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "scene/gl_check.h"
 #include "scene/scene.h"
 
@@ -13,15 +18,7 @@
 #include <cstdio>
 #include <new>
 
-bool keys[256];
-bool active = true;
-bool fullscreen = true;
-Instance hInstance = nullptr;
-WindowHandle hWnd = nullptr;
-DeviceContext hDC = nullptr;
-GlContext hRC = nullptr;
 Scene* scene = nullptr;
-int loadError = 0;
 
 namespace {
 
@@ -73,16 +70,6 @@ bool enterFullscreen(int width, int height, int bits)
     return false;
 }
 
-// A window side from a rectangle, held in the int range (absurd sizes from
-// the settings file must not overflow; createWindow refuses them).
-int side(int32_t low, int32_t high)
-{
-    long long length = static_cast<long long>(high) - low;
-    if (length > INT_MAX) return INT_MAX;
-    if (length < INT_MIN) return INT_MIN;
-    return int(length);
-}
-
 // Fails the window steps: releases what exists, then tells the user.
 bool windowStepFailed(const char* text)
 {
@@ -96,7 +83,6 @@ bool windowStepFailed(const char* text)
 bool createGLWindow(const char* title, int width, int height, int bits, bool fullscreenFlag)
 {
     fullscreen = fullscreenFlag;
-    Rect windowRect{0, 0, width, height};
 
     WindowClass windowClass{};
     windowClass.size = sizeof(WindowClass);
@@ -127,30 +113,37 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
         style = styleOverlappedWindow | styleClipSiblings | styleClipChildren;
         exStyle = exStyleAppWindow | exStyleWindowEdge;
     }
-    adjustWindowRect(windowRect, style, false, exStyle);
-    hWnd = createWindow(exStyle, className, title, style | styleClipSiblings | styleClipChildren, 0, 0,
-                        side(windowRect.left, windowRect.right), side(windowRect.top, windowRect.bottom), nullptr,
-                        hInstance);
-    if (!hWnd) return windowStepFailed("Chyba pri tvorbe okna.");
-
-    PixelFormatDescriptor descriptor{};
-    descriptor.size = sizeof(PixelFormatDescriptor);
-    descriptor.version = 1;
-    descriptor.flags = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
-    descriptor.pixelType = pixelTypeRgba;
-    // A depth that does not fit the record's byte is none at all, not its low byte.
-    descriptor.colorBits = (bits >= 0 && bits <= 255) ? uint8_t(bits) : 0;
-    descriptor.depthBits = 16;
-    descriptor.layerType = layerMainPlane;
-
-    hDC = getDeviceContext(hWnd);
-    if (!hDC) return windowStepFailed("Nejde vytvorit GL Device Context.");
-    int pixelFormat = choosePixelFormat(hDC, descriptor);
-    if (!pixelFormat) return windowStepFailed("Nejde nájst PixelFormat.");
-    if (!setPixelFormat(hDC, pixelFormat, descriptor)) return windowStepFailed("Nejde nastavit PixelFormat.");
-    hRC = createGlContext(hDC);
-    if (!hRC) return windowStepFailed("Nejde vytvorit GL Rendering Context.");
-    if (!makeGlContextCurrent(hDC, hRC)) return windowStepFailed("Nejde aktivovat GL Rendering Context.");
+    ContextWindowRequest request;
+    request.className = className;
+    request.title = title;
+    request.width = width;
+    request.height = height;
+    request.style = style;
+    request.exStyle = exStyle;
+    request.colorBits = bits;
+    request.instance = hInstance;
+    ContextWindow made;
+    ContextWindowStep step = openContextWindow(request, made);
+    hWnd = made.window;
+    hDC = made.deviceContext;
+    hRC = made.glContext;
+    // The user is told which step failed, after what exists is released.
+    switch (step) {
+    case ContextWindowStep::createWindow:
+        return windowStepFailed("Chyba pri tvorbe okna.");
+    case ContextWindowStep::getDeviceContext:
+        return windowStepFailed("Nejde vytvorit GL Device Context.");
+    case ContextWindowStep::choosePixelFormat:
+        return windowStepFailed("Nejde nájst PixelFormat.");
+    case ContextWindowStep::setPixelFormat:
+        return windowStepFailed("Nejde nastavit PixelFormat.");
+    case ContextWindowStep::createGlContext:
+        return windowStepFailed("Nejde vytvorit GL Rendering Context.");
+    case ContextWindowStep::makeCurrent:
+        return windowStepFailed("Nejde aktivovat GL Rendering Context.");
+    case ContextWindowStep::done:
+        break;
+    }
 
     showWindow(hWnd, showCommandShow);
     setForegroundWindow(hWnd);

@@ -2,8 +2,8 @@
 // world's vertical and toward its up vector, and the per-frame update from input.
 #include "camera/camera.h"
 
-#include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -12,13 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// The pointer's resting place: the integer halves of the configured size. On
-// this platform cursor positions are window client coordinates, so the centre
-// is the middle of a client area of the configured size, in a window and
-// fullscreen alike.
-int pointerCentreX() { return screenWidth / 2; }
-int pointerCentreY() { return screenHeight / 2; }
 
 constexpr float mouseTurnPerPixel = 0.005f;
 constexpr float keyTurnPerStep = 0.3f;

@@ -2,12 +2,12 @@
 // GL 3.0 / ARB_framebuffer_object or of EXT_framebuffer_object.
 #include "envmap/map_render_target.h"
 
+#include "core/gl_extensions.h"
 #include "platform/gl_query.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -40,27 +40,6 @@ struct FramebufferFunctions {
     FramebufferRenderbuffer framebufferRenderbuffer;
     CheckFramebufferStatus checkFramebufferStatus;
 };
-
-bool extensionListed(const char* name)
-{
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!list) return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
-        bool startsWord = at == list || at[-1] == ' ';
-        bool endsWord = at[length] == ' ' || at[length] == '\0';
-        if (startsWord && endsWord) return true;
-    }
-    return false;
-}
-
-int glMajorVersion()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    int major = 0;
-    if (version && std::sscanf(version, "%d", &major) != 1) major = 0;
-    return major;
-}
 
 template <typename Function>
 bool lookUp(Function& function, const char* name, const char* suffix)

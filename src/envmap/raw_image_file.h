@@ -21,6 +21,12 @@ void flipRows(const unsigned char* bottomFirst, unsigned char* topFirst, int wid
 // half-written file under `name` nor destroys a file written before.
 RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* pixels, size_t bytes);
 
+// Writes width x height RGB pixels (top row first, packed) as an 8-bit RGB PNG
+// file, encoded in memory first and then written as writeRawImageFile writes,
+// so the same rule holds: a failure leaves any earlier file whole. A picture
+// that can't be encoded counts as notWritten.
+RawWriteResult writePngImageFile(const std::string& name, const unsigned char* topRowFirst, int width, int height);
+
 enum class FrameSaveResult { saved, noMemory, notCreated, notWritten };
 
 // Reads the lower-left width x height pixels of the current read buffer (rows

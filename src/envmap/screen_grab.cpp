@@ -1,7 +1,7 @@
 // The screen grab: the frame just drawn, saved as the next numbered raw file.
+#include "core/settings.h"
 #include "envmap/sphere_map_capture.h"
 
-#include "app/settings.h"
 #include "envmap/raw_image_file.h"
 #include "platform/platform.h"
 

@@ -2,8 +2,9 @@
 // a 0.1-degree perspective along the ray a mirror sphere reflects there.
 #include "envmap/sphere_map_capture.h"
 
-#include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/projection.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "envmap/map_render_target.h"
 #include "envmap/raw_image_file.h"
 #include "geometry/dxf_mesh.h"
@@ -50,25 +51,16 @@ void appendProblem(CaptureResult& result, const std::string& problem, bool tellU
 void loadCaptureProjection()
 {
     glViewport(0, 0, mapSize, mapSize);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(0.1, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadCapturePerspective();
 }
 
 // Back to the frame's view: the configured screen size (not the window's
 // current one), cleared buffers, the 45-degree perspective, identity model-view.
 void restoreScreenProjection()
 {
-    const int height = screenHeight == 0 ? 1 : screenHeight;
     glViewport(0, 0, screenWidth, screenHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, static_cast<double>(screenWidth) / height, 0.1f, 100.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    loadViewPerspective(screenWidth, screenHeight);
 }
 
 // Makes the map just drawn the level-0 image of `texture`: plain clamping,

@@ -2,7 +2,7 @@
 // 3DFACE entities and passes over everything else line by line.
 #include "geometry/dxf_mesh.h"
 
-#include "app/gl_window.h"
+#include "core/load_error.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
@@ -167,8 +167,7 @@ bool DxfMesh::readFace()
         if (!readLine()) return false;
         // A name longer than the field is cut; it is compared as cut.
         char name[nameLength + 1];
-        std::strncpy(name, line, nameLength);
-        name[nameLength] = 0;
+        std::snprintf(name, sizeof name, "%.*s", nameLength, line);
         for (DxfLevel& candidate : levels)
             if (candidate.named && is(candidate.name, name)) {
                 level = &candidate;
@@ -210,9 +209,7 @@ bool DxfMesh::readFace()
 
     Vec3 e1 = face.corners[1] - face.corners[0];
     Vec3 e2 = face.corners[2] - face.corners[1];
-    Vec3 n = cross(e1, e2);
-    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    face.normal = (length == 0) ? Vec3(0, 0, 0) : Vec3(n.x / length, n.y / length, n.z / length);
+    face.normal = cross(e1, e2).normalized();
 
     level->faces.push_back(face);
     ++level->faceCount;

@@ -1,5 +1,8 @@
-// Matrix4 construction and its cofactor inverse.
+// Matrix4 construction, product, its cofactor inverse and the inverse by
+// elimination.
 #include "geometry/matrix4.h"
+
+#include <utility>
 
 Matrix4::Matrix4() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
 
@@ -52,4 +55,54 @@ Matrix4 Matrix4::inverse() const
     Matrix4 result;
     for (int i = 0; i < 16; ++i) result.m[i] = a[i] * reciprocal;
     return result;
+}
+
+Matrix4 multiplyMatrices(const Matrix4& a, const Matrix4& b)
+{
+    Matrix4 result;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.m[4 * k + row] * b.m[4 * column + k];
+            result.m[4 * column + row] = sum;
+        }
+    return result;
+}
+
+bool invertByElimination(const Matrix4& source, Matrix4& result)
+{
+    // The sixteen floats in storage order as four rows, each extended by the
+    // matching row of the identity. Solving this way round and writing the
+    // right halves back in the same layout gives the inverse in storage order.
+    float rows[4][8];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            rows[i][j] = source.m[4 * i + j];
+            rows[i][4 + j] = i == j ? 1.0f : 0.0f;
+        }
+
+    for (int k = 0; k < 3; ++k) {
+        int pivot = k;
+        while (pivot < 4 && rows[pivot][k] == 0) ++pivot;
+        if (pivot == 4) return false;
+        if (pivot != k) std::swap(rows[pivot], rows[k]);
+        for (int i = k + 1; i < 4; ++i) {
+            float factor = rows[i][k] / rows[k][k];
+            rows[i][k] = 0;
+            for (int j = k + 1; j < 8; ++j) rows[i][j] -= factor * rows[k][j];
+        }
+    }
+    if (rows[3][3] == 0) return false;
+
+    for (int j = 4; j < 8; ++j) rows[3][j] /= rows[3][3];
+    for (int k = 2; k >= 0; --k) {
+        for (int j = 4; j < 8; ++j) {
+            for (int below = k + 1; below < 4; ++below) rows[k][j] -= rows[k][below] * rows[below][j];
+            rows[k][j] /= rows[k][k];
+        }
+    }
+
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) result.m[4 * i + j] = rows[i][4 + j];
+    return true;
 }

@@ -19,3 +19,11 @@ struct Matrix4 {
     // matrix gives infinite or NaN elements.
     Matrix4 inverse() const;
 };
+
+// Element (row, column) of a column-major matrix.
+inline float& at(Matrix4& matrix, int row, int column) { return matrix.m[4 * column + row]; }
+// Product a b of two column-major matrices.
+Matrix4 multiplyMatrices(const Matrix4& a, const Matrix4& b);
+// Inverse by Gaussian elimination with back substitution; false (and result
+// untouched) when a pivot is zero.
+bool invertByElimination(const Matrix4& source, Matrix4& result);

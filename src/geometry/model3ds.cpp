@@ -1,7 +1,7 @@
 // Model3ds: reading, material textures, and drawing in immediate mode.
 #include "geometry/model3ds.h"
 
-#include "app/gl_window.h"
+#include "core/load_error.h"
 #include "textures/texture_loader.h"
 
 #include <GL/gl.h>

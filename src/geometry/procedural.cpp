@@ -23,10 +23,7 @@ void sendVertex(const Vec3& normal, float s, float t, const Vec3& position)
 // Face normal of one segment: (a1 - a0) x (b1 - b0), scaled to unit length when it has any.
 Vec3 faceNormal(const Vec3& a0, const Vec3& a1, const Vec3& b0, const Vec3& b1)
 {
-    Vec3 f = cross(a1 - a0, b1 - b0);
-    float length = std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z);
-    if (length > 0) f = f * (1.0f / length);
-    return f;
+    return cross(a1 - a0, b1 - b0).normalized();
 }
 
 }  // namespace

@@ -367,8 +367,7 @@ void buildVertexNormals(ModelData3ds& model)
             if (counts[i] == 0) continue;
             float negative = -float(counts[i]);
             Vec3 n(sums[i].x / negative, sums[i].y / negative, sums[i].z / negative);
-            float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-            if (length > 0) object.normals[i] = Vec3(n.x / length, n.y / length, n.z / length);
+            object.normals[i] = n.normalized();
         }
     }
 }

@@ -1,4 +1,4 @@
-// Normalisation and cross product of Vec3.
+// Length, normalisation and cross product of Vec3.
 #include "geometry/vec3.h"
 
 #include <cmath>
@@ -18,4 +18,12 @@ void normalize(Vec3& v)
 Vec3 cross(const Vec3& a, const Vec3& b)
 {
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float Vec3::length() const { return std::sqrt(x * x + y * y + z * z); }
+
+Vec3 Vec3::normalized() const
+{
+    float l = length();
+    return l > 0 ? Vec3(x / l, y / l, z / l) : Vec3(0, 0, 0);
 }

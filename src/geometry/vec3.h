@@ -11,6 +11,10 @@ struct Vec3 {
     Vec3 operator+(const Vec3& b) const { return Vec3(x + b.x, y + b.y, z + b.z); }
     Vec3 operator-(const Vec3& b) const { return Vec3(x - b.x, y - b.y, z - b.z); }
     Vec3 operator*(float s) const { return Vec3(x * s, y * s, z * s); }
+    // Length in single precision, as the face and vertex normals use it.
+    float length() const;
+    // This vector divided by its length; (0, 0, 0) when the length is not positive.
+    Vec3 normalized() const;
     Vec3& operator+=(const Vec3& b)
     {
         x += b.x, y += b.y, z += b.z;

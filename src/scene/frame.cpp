@@ -1,10 +1,11 @@
 // Scene::frame: the keys of the frame, the captures, the camera, the map and
-// the drawing, the overlay and the screen grab, in this order.
+// the drawing, the overlay and the screen grab, in this order, each a step
+// of its own with a GL error check after it.
 #include "scene/scene.h"
 
-#include "app/gl_window.h"
-#include "app/settings.h"
 #include "camera/camera.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
 #include "scene/frame_state.h"
@@ -37,103 +38,157 @@ float wrapAngle(float angle)
 
 void clearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
+// One step of the frame: what it is called in error reports, and what it does.
+struct FrameStep {
+    const char* name;
+    void (Scene::*run)();
+};
+
+// The frame's order is its contract: later steps rely on the state earlier
+// ones leave (the perspective before the captures, the camera before the map).
+const FrameStep frameSteps[] = {
+    {"language keys", &Scene::languageKeys},
+    {"turning speeds", &Scene::turningSpeeds},
+    {"turning stops", &Scene::turningStops},
+    {"turn reset", &Scene::turnReset},
+    {"turning", &Scene::turnObject},
+    {"wireframe", &Scene::wireframeKey},
+    {"clear and perspective", &Scene::clearAndPerspective},
+    {"sphere-map capture", &Scene::sphereMapCapture},
+    {"six-map capture", &Scene::sixMapCapture},
+    {"camera update", &Scene::cameraUpdate},
+    {"map count", &Scene::mapCountKey},
+    {"map selection", &Scene::mapSelection},
+    {"object and environment", &Scene::drawObjectAndEnvironment},
+    {"map views", &Scene::drawMapViews},
+    {"mapping mode keys", &Scene::mappingModeKeys},
+    {"object keys", &Scene::objectKeys},
+    {"overlay", &Scene::drawOverlay},
+    {"screen grab", &Scene::screenGrab},
+};
+
 }  // namespace
 
 void Scene::frame()
 {
-    FrameState& state = frameState;
     // An error left by the main loop, a resize or the previous frame is named as such.
     checkGlError("the previous frame or the main loop");
+    for (const FrameStep& step : frameSteps) {
+        (this->*step.run)();
+        checkGlError(step.name);
+    }
+}
 
-    // Ctrl with L switches the language; L alone keeps its entry.
+// Ctrl with L switches the language; L alone keeps its entry.
+void Scene::languageKeys()
+{
     if (keys['L'] && keys[vkControl]) {
         englishText = !englishText;
         keys['L'] = false;
     }
-    checkGlError("language keys");
+}
 
+void Scene::turningSpeeds()
+{
+    float* speed = frameState.rotationSpeed;
     float step = keys[vkShift] ? speedStep / (2 * framesPerSecond) : speedStep / framesPerSecond;
-    if (keys['W']) state.rotationSpeed[0] -= step;
-    if (keys['S']) state.rotationSpeed[0] += step;
-    if (keys['A']) state.rotationSpeed[1] -= step;
-    if (keys['D']) state.rotationSpeed[1] += step;
-    if (keys['X']) state.rotationSpeed[2] -= step;
-    if (keys['E']) state.rotationSpeed[2] += step;
-    checkGlError("turning speeds");
+    if (keys['W']) speed[0] -= step;
+    if (keys['S']) speed[0] += step;
+    if (keys['A']) speed[1] -= step;
+    if (keys['D']) speed[1] += step;
+    if (keys['X']) speed[2] -= step;
+    if (keys['E']) speed[2] += step;
+}
 
-    if (keys['W'] && keys['S']) state.rotationSpeed[0] = 0;
-    if (keys['A'] && keys['D']) state.rotationSpeed[1] = 0;
-    if (keys['X'] && keys['E']) state.rotationSpeed[2] = 0;
-    checkGlError("turning stops");
+void Scene::turningStops()
+{
+    float* speed = frameState.rotationSpeed;
+    if (keys['W'] && keys['S']) speed[0] = 0;
+    if (keys['A'] && keys['D']) speed[1] = 0;
+    if (keys['X'] && keys['E']) speed[2] = 0;
+}
 
-    // R stays down here: the camera's update resets the camera and clears it.
+// R stays down here: the camera's update resets the camera and clears it.
+void Scene::turnReset()
+{
     if (keys['R'])
-        for (float& angle : state.rotationAngle) angle = 0;
-    checkGlError("turn reset");
+        for (float& angle : frameState.rotationAngle) angle = 0;
+}
 
+void Scene::turnObject()
+{
+    FrameState& state = frameState;
     for (int axis = 0; axis < 3; ++axis)
         state.rotationAngle[axis] = wrapAngle(state.rotationAngle[axis] + state.rotationSpeed[axis] / framesPerSecond);
-    checkGlError("turning");
+}
 
+void Scene::wireframeKey()
+{
     if (takePressed('P')) wireframe = !wireframe;
     glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
-    checkGlError("wireframe");
+}
 
+void Scene::clearAndPerspective()
+{
     clearBuffers();
     restorePerspective();
-    checkGlError("clear and perspective");
+}
 
+void Scene::sphereMapCapture()
+{
     if (takePressed('U') && environmentMesh) {
         captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh);
         clearBuffers();
     }
-    checkGlError("sphere-map capture");
+}
 
+void Scene::sixMapCapture()
+{
     if (takePressed('I') && environmentMesh) {
         captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh);
         clearBuffers();
     }
-    checkGlError("six-map capture");
+}
 
-    camera->update(framesPerSecond);
-    checkGlError("camera update");
+void Scene::cameraUpdate() { camera->update(framesPerSecond); }
 
-    if (takePressed('B')) state.useSixMaps = !state.useSixMaps;
-    checkGlError("map count");
+void Scene::mapCountKey()
+{
+    if (takePressed('B')) frameState.useSixMaps = !frameState.useSixMaps;
+}
 
-    selectMapTexture(*camera, sphereMapTexture, sixMapTextures, MapUse::adjusting, keys['J'], state);
-    applyMapRotation(*camera, state, keys['M']);
-    checkGlError("map selection");
+void Scene::mapSelection()
+{
+    selectMapTexture(*camera, sphereMapTexture, sixMapTextures, MapUse::adjusting, keys['J'], frameState);
+    applyMapRotation(*camera, frameState, keys['M']);
+}
 
-    drawObjectAndEnvironment();
-    checkGlError("object and environment");
-
-    drawMapViews();
-    checkGlError("map views");
-
-    // Mode and object keys show from the next frame on.
+// Mode and object keys show from the next frame on.
+void Scene::mappingModeKeys()
+{
     if (takePressed('1'))
-        state.texGenMode = 0;
+        frameState.texGenMode = 0;
     else if (takePressed('2'))
-        state.texGenMode = 1;
+        frameState.texGenMode = 1;
     else if (takePressed('3'))
-        state.texGenMode = 2;
-    checkGlError("mapping mode keys");
+        frameState.texGenMode = 2;
+}
 
+void Scene::objectKeys()
+{
+    int& objectIndex = frameState.objectIndex;
     if (takePressed(vkSpace)) {
-        if (++state.objectIndex >= 9) state.objectIndex = 0;
+        if (++objectIndex >= 9) objectIndex = 0;
     } else if (takePressed(vkBack)) {
-        if (--state.objectIndex < 0) state.objectIndex = 8;
+        if (--objectIndex < 0) objectIndex = 8;
     }
-    checkGlError("object keys");
+}
 
-    drawOverlay();
-    checkGlError("overlay");
-
-    // The finished frame, overlay included, before the buffers are swapped.
+// The finished frame, overlay included, before the buffers are swapped.
+void Scene::screenGrab()
+{
     if (keys['F']) {
         grabScreen();
         keys['F'] = false;
     }
-    checkGlError("screen grab");
 }

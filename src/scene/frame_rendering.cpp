@@ -2,8 +2,8 @@
 // generation, the environment cube around it, and the T and G views.
 #include "scene/frame_rendering.h"
 
-#include "app/gl_window.h"
 #include "camera/camera.h"
+#include "core/input.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"

@@ -1,44 +1,13 @@
-// The GL state every frame relies on, the switch between the 3D perspective
-// and flat 2D drawing, and the test for edge-clamp support.
-#include "scene/gl_state.h"
-
-#include "app/gl_window.h"
-#include "app/settings.h"
+// The GL state every frame relies on, and the Scene's switch between the 3D
+// perspective and flat 2D drawing.
 #include "scene/scene.h"
+
+#include "core/projection.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-#include <cstring>
-#include <string>
-
-bool edgeClampAvailable = false;
-
-namespace {
-
-constexpr double fieldOfView = 45.0;
-// The near plane is the single-precision 0.1, widened to double.
-constexpr double nearPlane = double(0.1f);
-constexpr double farPlane = 100.0;
-
-void loadPerspective(int width, int height)
-{
-    if (height == 0) height = 1;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, double(width) / double(height), nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-}  // namespace
-
-void setPerspective(int width, int height)
-{
-    if (height == 0) height = 1;
-    glViewport(0, 0, width, height);
-    loadPerspective(width, height);
-}
 
 void Scene::resize(int width, int height)
 {
@@ -51,7 +20,7 @@ void Scene::resize(int width, int height)
 void Scene::restorePerspective()
 {
     glEnable(GL_DEPTH_TEST);
-    loadPerspective(viewportWidth, viewportHeight);
+    loadViewPerspective(viewportWidth, viewportHeight);
 }
 
 // 2D over the configured screen size, origin at the lower left, whatever the
@@ -60,40 +29,7 @@ void Scene::setOrtho()
 {
     if (wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, screenWidth, 0, screenHeight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-bool hasExtension(const char* extensionList, const char* name)
-{
-    if (!extensionList || !name) return false;
-    size_t nameLength = std::strlen(name);
-    const char* line = extensionList;
-    for (;;) {
-        const char* end = std::strchr(line, '\n');
-        size_t length = end ? size_t(end - line) : std::strlen(line);
-        if (length == nameLength && std::strncmp(line, name, length) == 0) return true;
-        if (!end) return false;
-        line = end + 1;
-    }
-}
-
-void detectEdgeClamp()
-{
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    std::string extensionList = extensions ? extensions : "";
-    for (char& c : extensionList)
-        if (c == ' ') c = '\n';
-    const char* names[] = {"GL_SGIS_texture_edge_clamp", "GL_SGI_texture_edge_clamp", "GL_EXT_texture_edge_clamp"};
-    edgeClampAvailable = false;
-    for (const char* name : names)
-        if (hasExtension(extensionList.c_str(), name)) {
-            edgeClampAvailable = true;
-            break;
-        }
+    loadOrthographic(screenWidth, screenHeight);
 }
 
 void Scene::initGL()

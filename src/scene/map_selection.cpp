@@ -3,30 +3,17 @@
 #include "scene/map_selection.h"
 
 #include "camera/camera.h"
+#include "geometry/quaternion.h"
 #include "scene/frame_state.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
 // Rounding can put a component of a unit vector just outside -1..1.
 double clampUnit(double value) { return value < -1 ? -1 : (value > 1 ? 1 : value); }
-
-struct Quaternion {
-    float w, x, y, z;
-};
-
-Quaternion hamilton(const Quaternion& a, const Quaternion& b)
-{
-    return Quaternion{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
-}
-
-// Element (row, column) of a column-major matrix.
-float& at(Matrix4& matrix, int row, int column) { return matrix.m[4 * column + row]; }
 
 enum MapIndex { leftMap = 0, frontMap = 1, rightMap = 2, backMap = 3, topMap = 4, downMap = 5 };
 
@@ -90,20 +77,7 @@ Matrix4 mapRotationByQuaternions(double pitch, double yaw, double roll)
     Quaternion qx{float(std::cos(pitch / 2)), float(std::sin(pitch / 2)), 0, 0};
     Quaternion qy{float(std::cos(yaw / 2)), 0, float(std::sin(yaw / 2)), 0};
     Quaternion qz{float(std::cos(roll / 2)), 0, 0, float(std::sin(roll / 2))};
-    Quaternion q = hamilton(hamilton(qx, qy), qz);
-    float w = q.w, x = q.x, y = q.y, z = q.z;
-
-    Matrix4 r;
-    at(r, 0, 0) = 1 - 2 * (y * y + z * z);
-    at(r, 0, 1) = 2 * (x * y - w * z);
-    at(r, 0, 2) = 2 * (x * z + w * y);
-    at(r, 1, 0) = 2 * (x * y + w * z);
-    at(r, 1, 1) = 1 - 2 * (x * x + z * z);
-    at(r, 1, 2) = 2 * (y * z - w * x);
-    at(r, 2, 0) = 2 * (x * z - w * y);
-    at(r, 2, 1) = 2 * (y * z + w * x);
-    at(r, 2, 2) = 1 - 2 * (x * x + y * y);
-    return r;
+    return hamilton(hamilton(qx, qy), qz).rotationMatrix();
 }
 
 Matrix4 mapRotationByMatrices(double pitch, double yaw, double roll)
@@ -121,56 +95,6 @@ Matrix4 mapRotationByMatrices(double pitch, double yaw, double roll)
     at(rz, 0, 0) = std::cos(c), at(rz, 0, 1) = -std::sin(c);
     at(rz, 1, 0) = std::sin(c), at(rz, 1, 1) = std::cos(c);
     return multiplyMatrices(multiplyMatrices(rx, ry), rz);
-}
-
-Matrix4 multiplyMatrices(const Matrix4& a, const Matrix4& b)
-{
-    Matrix4 result;
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[4 * k + row] * b.m[4 * column + k];
-            result.m[4 * column + row] = sum;
-        }
-    return result;
-}
-
-bool invertByElimination(const Matrix4& source, Matrix4& result)
-{
-    // The sixteen floats in storage order as four rows, each extended by the
-    // matching row of the identity. Solving this way round and writing the
-    // right halves back in the same layout gives the inverse in storage order.
-    float rows[4][8];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            rows[i][j] = source.m[4 * i + j];
-            rows[i][4 + j] = i == j ? 1.0f : 0.0f;
-        }
-
-    for (int k = 0; k < 3; ++k) {
-        int pivot = k;
-        while (pivot < 4 && rows[pivot][k] == 0) ++pivot;
-        if (pivot == 4) return false;
-        if (pivot != k) std::swap(rows[pivot], rows[k]);
-        for (int i = k + 1; i < 4; ++i) {
-            float factor = rows[i][k] / rows[k][k];
-            rows[i][k] = 0;
-            for (int j = k + 1; j < 8; ++j) rows[i][j] -= factor * rows[k][j];
-        }
-    }
-    if (rows[3][3] == 0) return false;
-
-    for (int j = 4; j < 8; ++j) rows[3][j] /= rows[3][3];
-    for (int k = 2; k >= 0; --k) {
-        for (int j = 4; j < 8; ++j) {
-            for (int below = k + 1; below < 4; ++below) rows[k][j] -= rows[k][below] * rows[below][j];
-            rows[k][j] /= rows[k][k];
-        }
-    }
-
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) result.m[4 * i + j] = rows[i][4 + j];
-    return true;
 }
 
 void applyMapRotation(Camera& camera, const FrameState& state, bool byMatrices)

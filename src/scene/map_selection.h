@@ -37,11 +37,6 @@ int chooseSixMap(double& yaw, double& pitch, double& roll, bool adjust);
 Matrix4 mapRotationByQuaternions(double pitch, double yaw, double roll);
 // ... or through three rotation matrices (angles through float degrees).
 Matrix4 mapRotationByMatrices(double pitch, double yaw, double roll);
-// Inverse by Gaussian elimination with back substitution; false (and result
-// untouched) when a pivot is zero.
-bool invertByElimination(const Matrix4& source, Matrix4& result);
-// Product a b of two column-major matrices.
-Matrix4 multiplyMatrices(const Matrix4& a, const Matrix4& b);
 
 // Builds R from the state's angles, pushes the projection and multiplies it by
 // R, and sets the modelview to R^-1 V with V the camera's view. byMatrices (M

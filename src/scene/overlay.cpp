@@ -2,8 +2,8 @@
 // on its dark box, printed with the bitmap font at the end of every frame.
 #include "scene/overlay.h"
 
-#include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "textures/bitmap_font.h"

@@ -2,11 +2,12 @@
 // the meshes and the teapot, built in order inside the current GL context.
 #include "scene/scene.h"
 
-#include "app/gl_window.h"
 #include "camera/camera.h"
+#include "core/gl_extensions.h"
+#include "core/load_error.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
-#include "scene/gl_state.h"
+#include "platform/platform.h"
 #include "textures/bitmap_font.h"
 #include "textures/texture_loader.h"
 

@@ -2,7 +2,7 @@
 // seven map textures) inside the GL context it was built in, and runs the frame.
 #pragma once
 
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 
 class BitmapFont;
 class Camera;
@@ -29,6 +29,23 @@ public:
     void drawObjectAndEnvironment();
     void drawMapViews();
     void drawOverlay();
+
+    // The other steps of the frame, in the order frame() runs them (see frame.cpp).
+    void languageKeys();
+    void turningSpeeds();
+    void turningStops();
+    void turnReset();
+    void turnObject();
+    void wireframeKey();
+    void clearAndPerspective();
+    void sphereMapCapture();
+    void sixMapCapture();
+    void cameraUpdate();
+    void mapCountKey();
+    void mapSelection();
+    void mappingModeKeys();
+    void objectKeys();
+    void screenGrab();
 
     BitmapFont* font = nullptr;
     Camera* camera = nullptr;

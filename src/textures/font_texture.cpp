@@ -1,6 +1,7 @@
 // The font picture uploaded as one texture level.
 #include "textures/font_texture.h"
 
+#include "core/texture_upload.h"
 #include "platform/platform.h"
 #include "textures/bmp_image.h"
 
@@ -13,17 +14,10 @@ int loadFontTexture(const char* path, unsigned int* texture)
         messageBox(nullptr, "Chyba načítania obrázka.", path, boxOk | boxIconError);
         return 0;
     }
-    glGenTextures(1, texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    // Packed rows: byte alignment for the upload, the caller's alignment after.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE, image->pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    makeBoundTexture(texture, GL_CLAMP, GL_LINEAR, GL_LINEAR);
+    uploadPackedRows([&] {
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     image->pixels.data());
+    });
     return 1;
 }

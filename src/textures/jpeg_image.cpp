@@ -2,9 +2,9 @@
 // the reader instead of ending the process.
 #include "textures/jpeg_image.h"
 
+#include "core/window_handles.h"
 #include "platform/file_access.h"
 
-#include "app/gl_window.h"
 #include "platform/platform.h"
 
 #include <csetjmp>

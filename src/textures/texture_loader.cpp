@@ -2,18 +2,13 @@
 // reader, the picture is uploaded with all mipmap levels.
 #include "textures/texture_loader.h"
 
+#include "core/texture_upload.h"
 #include "platform/platform.h"
-#include "scene/gl_state.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-// Not in every GL 1.1 header (Windows'); whether the context has it is checked at run time.
-#ifndef GL_CLAMP_TO_EDGE
-#define GL_CLAMP_TO_EDGE 0x812F
-#endif
 
 #include <cctype>
 #include <cstring>
@@ -32,20 +27,9 @@ void reportUnreadable(const char* path) { messageBox(nullptr, unreadablePicture,
 // levels. Leaves it bound to GL_TEXTURE_2D; the unpack alignment is restored.
 void uploadMipmapped(int width, int height, const unsigned char* pixels, unsigned int* texture)
 {
-    glGenTextures(1, texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    GLint wrap = edgeClampAvailable ? GL_CLAMP_TO_EDGE : GL_CLAMP;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    // Rows are packed without padding, so a width whose rows aren't a multiple
-    // of 4 bytes needs byte alignment.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    makeBoundTexture(texture, mapWrapMode(), GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    uploadPackedRows(
+        [&] { gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels); });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The GL state of initGL, the perspective and flat projections, and the
 // edge-clamp extension test, read back from a real context.
-#include "scene/gl_state.h"
+#include "core/gl_extensions.h"
+#include "core/projection.h"
+#include "core/settings.h"
 #include "shell_fixture.h"
 
 #include <GL/gl.h>

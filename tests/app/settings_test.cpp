@@ -1,6 +1,8 @@
 // The reader of data/init.txt: line splitting, keys and values, defaults.
-#include "app/settings.h"
+#include "core/settings.h"
 #include "app/gl_window.h"
+#include "app/settings_reader.h"
+#include "core/input.h"
 #include "support/scratch_directory.h"
 
 #include "support/portable.h"

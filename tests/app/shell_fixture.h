@@ -4,7 +4,10 @@
 #pragma once
 
 #include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/input.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "platform/platform_fake.h"
 #include "scene/scene.h"
 

@@ -2,7 +2,8 @@
 // the pointer re-centred at the integer halves of the configured size.
 #include "camera/camera.h"
 #include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "support/gl_test_context.h"
 

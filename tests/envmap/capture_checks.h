@@ -2,7 +2,7 @@
 // with the CPU reference of the test environment.
 #pragma once
 
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <string>
 #include <vector>

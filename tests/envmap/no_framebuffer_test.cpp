@@ -1,9 +1,10 @@
 // Captures in a window smaller than the map on a GL without framebuffer
 // objects: refused with a message, nothing undefined saved, view restored.
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "envmap/sphere_map_capture.h"
 
 #include "app/gl_window.h"
-#include "app/settings.h"
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform_fake.h"

@@ -5,6 +5,8 @@
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
 #include <filesystem>
 
 #ifndef _WIN32
@@ -111,4 +113,31 @@ TEST(RawImageFile, FailuresKeepTheEarlierFileAndLeaveNoPartialOne)
     // No directory to write into: nothing can be created.
     EXPECT_EQ(write("missing/map.raw", good), RawWriteResult::notCreated);
     EXPECT_FALSE(exists("missing"));
+}
+
+// A PNG written by writePngImageFile decodes (libpng, independently) to the
+// same pixels in the same row order, and replaces an earlier file whole.
+TEST(RawImageFile, PngFileHoldsThePixelsTopRowFirst)
+{
+    ScratchDirectory scratch;
+    const int width = 5, height = 3;
+    std::string pixels = pattern(size_t(width) * height * 3, 7);
+    ASSERT_EQ(write("map.png", "earlier"), RawWriteResult::written);
+    ASSERT_EQ(writePngImageFile("map.png", reinterpret_cast<const unsigned char*>(pixels.data()), width, height),
+              RawWriteResult::written);
+    EXPECT_FALSE(exists("map.png.part"));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "map.png"));
+    EXPECT_EQ(image.width, png_uint_32(width));
+    EXPECT_EQ(image.height, png_uint_32(height));
+    image.format = PNG_FORMAT_RGB;
+    std::string decoded(PNG_IMAGE_SIZE(image), '\0');
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, &decoded[0], 0, nullptr));
+    EXPECT_EQ(decoded, pixels);
+
+    EXPECT_EQ(writePngImageFile("empty.png", reinterpret_cast<const unsigned char*>(pixels.data()), 0, height),
+              RawWriteResult::notWritten);
+    EXPECT_FALSE(exists("empty.png"));
 }

@@ -1,8 +1,8 @@
 // The screen grab: numbered file names, exact sizes, row order, tight rows at
 // any width, and silence on failure.
+#include "core/settings.h"
 #include "envmap/sphere_map_capture.h"
 
-#include "app/settings.h"
 #include "capture_checks.h"
 #include "envmap/raw_image_file.h"
 #include "platform/platform_fake.h"

@@ -1,10 +1,10 @@
 // The start maps shipped in data/ against a fresh capture of the shipped
 // environment cube, within what JPEG compression changes.
+#include "core/gl_extensions.h"
 #include "envmap/sphere_map_capture.h"
 
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
-#include "scene/gl_state.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
 

@@ -1,16 +1,16 @@
 // Captures in a window smaller than the map: the map is rendered offscreen
 // and is as right as in a large window.
+#include "core/gl_extensions.h"
+#include "core/settings.h"
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
 
-#include "app/settings.h"
 #include "capture_checks.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform_fake.h"
-#include "scene/gl_state.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

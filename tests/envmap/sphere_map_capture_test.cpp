@@ -4,14 +4,15 @@
 #include "envmap/sphere_map_capture.h"
 
 #include "app/gl_window.h"
-#include "app/settings.h"
 #include "capture_checks.h"
+#include "core/gl_extensions.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform_fake.h"
-#include "scene/gl_state.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -2,6 +2,7 @@
 // read back as meshes with their faces, outward normals and layout; the teapot
 // as one welded, consistently turned object with smooth outward normals.
 #include "app/gl_window.h"
+#include "core/load_error.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/reader3ds.h"
 #include "platform/platform_fake.h"

@@ -2,9 +2,10 @@
 // failures and their messages, hostile input; drawing through feedback and pixels.
 #include "geometry/dxf_mesh.h"
 #include "app/gl_window.h"
-#include "dxf_writer.h"
-#include "feedback_capture.h"
+#include "core/load_error.h"
 #include "platform/platform_fake.h"
+#include "support/dxf_writer.h"
+#include "support/feedback_capture.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
 #include "textures/texture_loader.h"

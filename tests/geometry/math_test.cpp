@@ -8,18 +8,6 @@
 
 namespace {
 
-Matrix4 multiply(const Matrix4& a, const Matrix4& b)
-{
-    Matrix4 result;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[4 * k + r] * b.m[4 * c + k];
-            result.m[4 * c + r] = sum;
-        }
-    return result;
-}
-
 void expectIdentity(const Matrix4& m, float tolerance)
 {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.m[i], (i % 5 == 0) ? 1.0f : 0.0f, tolerance) << i;
@@ -76,7 +64,7 @@ TEST(Matrix4, InverseOfRotationIsTransposeAndProductIsIdentity)
     for (int r = 0; r < 4; ++r)
         for (int col = 0; col < 4; ++col) EXPECT_NEAR(inverse.m[4 * col + r], rotation.m[4 * r + col], 1e-6f);
     Matrix4 general(2, 0.5f, 0, 0, -1, 3, 0.25f, 0, 0.5f, 0, 1.5f, 0, 4, -2, 7, 1);
-    expectIdentity(multiply(general, general.inverse()), 1e-6f);
+    expectIdentity(multiplyMatrices(general, general.inverse()), 1e-6f);
 }
 
 TEST(Matrix4, SingularMatrixGivesNonFiniteElements)

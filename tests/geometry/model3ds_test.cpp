@@ -2,13 +2,14 @@
 // drawing with and without texture coordinates, observed through GL.
 #include "geometry/model3ds.h"
 #include "app/gl_window.h"
-#include "dxf_writer.h"
-#include "feedback_capture.h"
+#include "core/load_error.h"
 #include "platform/platform_fake.h"
+#include "support/dxf_writer.h"
+#include "support/feedback_capture.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
+#include "support/writer3ds.h"
 #include "textures/texture_loader.h"
-#include "writer3ds.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

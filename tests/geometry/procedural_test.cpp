@@ -1,7 +1,7 @@
 // The sphere and the torus as GL receives them, observed through feedback mode:
 // counts, known vertices, texture coordinates and normals.
 #include "geometry/procedural.h"
-#include "feedback_capture.h"
+#include "support/feedback_capture.h"
 #include "support/gl_test_context.h"
 
 #include <GL/gl.h>

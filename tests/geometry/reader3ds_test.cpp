@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
 #include "support/scratch_directory.h"
-#include "writer3ds.h"
+#include "support/writer3ds.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,8 @@
 // <build>/picture_test_output/<name>.png. LUMIVANE_UPDATE_REFERENCES=1 in the
 // environment rewrites the references instead.
 #include "app/gl_window.h"
-#include "app/settings.h"
+#include "core/input.h"
+#include "core/settings.h"
 #include "picture_file.h"
 #include "scene/frame_state.h"
 #include "scene/gl_check.h"

@@ -1,5 +1,7 @@
 // The Scene fixture: real data, the offscreen GL context, the fake clock.
 #include "scene_fixture.h"
+#include "core/input.h"
+#include "core/load_error.h"
 
 #include "app/gl_window.h"
 #include "platform/platform_fake.h"

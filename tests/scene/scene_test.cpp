@@ -1,7 +1,9 @@
 // The Scene's construction and destruction, and the keys of its frame.
 #include "app/gl_window.h"
-#include "app/settings.h"
 #include "camera/camera.h"
+#include "core/input.h"
+#include "core/load_error.h"
+#include "core/settings.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform.h"
 #include "platform/platform_fake.h"

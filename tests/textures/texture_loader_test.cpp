@@ -3,10 +3,11 @@
 // textures made, and damaged files that must be refused without harm.
 #include "textures/texture_loader.h"
 #include "app/gl_window.h"
-#include "image_files.h"
+#include "core/gl_extensions.h"
+#include "core/window_handles.h"
 #include "platform/platform_fake.h"
-#include "scene/gl_state.h"
 #include "support/gl_test_context.h"
+#include "support/image_files.h"
 #include "support/scratch_directory.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"

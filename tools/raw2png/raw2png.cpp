@@ -1,8 +1,8 @@
 // raw2png: converts raw images written by the program (maps, screen grabs)
 // into PNG, or JPEG with --jpeg.
+#include "app/settings_reader.h"
+#include "core/settings.h"
 #include "raw_convert.h"
-
-#include "app/settings.h"
 
 #include <cstdio>
 #include <cstdlib>

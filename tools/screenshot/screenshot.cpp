@@ -2,8 +2,11 @@
 // and saves them as PNG pictures for the documentation (docs/images/ by default).
 // Run it from the source root, where data/ is.
 #include "app/gl_window.h"
-#include "app/settings.h"
-#include "offscreen_window.h"
+#include "core/context_window.h"
+#include "core/input.h"
+#include "core/load_error.h"
+#include "core/settings.h"
+#include "core/window_handles.h"
 #include "picture_file.h"
 #include "platform/platform.h"
 #include "scene/frame_state.h"
@@ -87,9 +90,9 @@ int main(int argc, char** argv)
 {
     std::string directory = argc > 1 ? argv[1] : "docs/images";
     fullscreen = true;  // initGL takes the configured 800 x 600
-    if (!openOffscreenWindow(screenWidth, screenHeight)) return 1;
+    if (!openPlainMainWindow(screenWidth, screenHeight, true)) return 1;
     bool allTaken = true;
     for (const Shot& shot : shots) allTaken = takeShot(shot, directory) && allTaken;
-    closeOffscreenWindow();
+    closePlainMainWindow();
     return allTaken ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Picture encoders for test fixtures: JPEG through libjpeg's compressor, BMP by hand.
-#include "image_files.h"
+#include "support/image_files.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // 3DS fixtures for the geometry tests.
-#include "writer3ds.h"
+#include "support/writer3ds.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // DXF and BMP fixtures for the geometry tests.
-#include "dxf_writer.h"
+#include "support/dxf_writer.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Feedback-mode capture for the geometry tests.
-#include "feedback_capture.h"
+#include "support/feedback_capture.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 // FrameTimer on the fake clocks, the averager's publication rule and the
 // frame-rate text.
-#include "app/frame_timer.h"
+#include "core/frame_timer.h"
 #include "platform/platform_fake.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The frame stopwatch on the platform's two clocks, the averaged rate for the
 // status line, and its four-significant-digit text.
-#include "app/frame_timer.h"
 
+#include "core/frame_timer.h"
 #include "platform/platform.h"
 
 #include <cmath>

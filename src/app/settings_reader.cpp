@@ -1,18 +1,14 @@
 // The reader of "data/init.txt": key=value lines that set the screen size,
 // colour depth, display mode and language, with "/" starting a comment.
-#include "app/settings.h"
 
+#include "app/settings_reader.h"
 #include "app/gl_window.h"
+#include "core/settings.h"
 #include "platform/file_access.h"
 
 #include <cctype>
 #include <climits>
 #include <cstring>
-
-int screenWidth = 800;
-int screenHeight = 600;
-int colorBits = 16;
-bool englishText = true;
 
 namespace {
 

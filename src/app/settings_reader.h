@@ -1,13 +1,10 @@
-// Start-up settings: the configured screen size, colour depth, display mode and
-// text language, read once from "data/init.txt" before any window exists.
+// The reader of the start-up settings (core/settings.h), run once before any
+// window exists.
 #pragma once
 
-#include <cstdio>
+#include "core/settings.h"
 
-extern int screenWidth;   // configured client width; "width" in data/init.txt, 800 by default
-extern int screenHeight;  // configured client height; "height", 600 by default
-extern int colorBits;     // colour depth for pixel format and display mode; "colorbit", 16
-extern bool englishText;  // English texts when true; "language", toggled by Ctrl with L
+#include <cstdio>
 
 // Size of the line, key and value buffers of readSettingLine.
 constexpr int settingLineSize = 100;

@@ -1,5 +1,5 @@
 // The test environment cube and its CPU reference.
-#include "test_environment.h"
+#include "support/test_environment.h"
 
 #include <sys/stat.h>
 #include <filesystem>

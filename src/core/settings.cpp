@@ -1,0 +1,8 @@
+// The settings' built-in values; the settings reader overwrites them.
+#include "core/settings.h"
+
+int screenWidth = 800;
+int screenHeight = 600;
+int colorBits = 16;
+bool englishText = true;
+bool fullscreen = true;
