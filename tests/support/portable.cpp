@@ -2,6 +2,8 @@
 #include "support/portable.h"
 
 #include <cstdlib>
+#include <random>
+#include <system_error>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -10,6 +12,19 @@
 #endif
 
 namespace fs = std::filesystem;
+
+fs::path makeTemporaryDirectory(const std::string& prefix)
+{
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    if (error) return {};
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = base / (prefix + "-" + std::to_string(random()));
+        if (fs::create_directory(candidate, error)) return candidate;
+    }
+    return {};
+}
 
 #ifdef _WIN32
 

@@ -23,6 +23,10 @@ void setEnvironment(const char* name, const char* value);
 int runCommand(const std::string& program, const std::string& arguments, const std::string& outputFile = "",
                const std::string& errorFile = "");
 
+// Makes a new empty directory under the system's temporary folder, its name
+// starting with prefix; an empty path when it can't.
+std::filesystem::path makeTemporaryDirectory(const std::string& prefix);
+
 // Makes `link` a symbolic link to `target` where the system allows it cheaply,
 // else a (recursive) copy.
 void linkOrCopy(const std::filesystem::path& target, const std::filesystem::path& link);
