@@ -150,9 +150,11 @@ struct Point {
 // title bar of an overlapped window; a popup has none). Always succeeds.
 bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
 
-// Creates a window of a registered class. The native window and its drawable
-// appear when the pixel format is set (the GL needs its attributes first), so
-// until then the window exists only as a record. Fails (null) for an
+// Creates a window of a registered class. On SDL2 the native window and its
+// drawable appear when the pixel format is set (the GL needs its attributes
+// first), so until then the window exists only as a record; on Win32 the
+// system's window exists at once (hidden), and the system may call the window
+// procedure before this returns. Fails (null) for an
 // unregistered class, a width or height below 1 or above maxWindowSide, or a
 // parent that is not null.
 WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
@@ -253,7 +255,9 @@ struct Message {
 // the window system into messages, then removes the oldest one. msgQuit comes
 // once the queue holds nothing else. False when there is no message.
 bool peekMessage(Message& message);
-// Key-down messages of printable keys also queue an msgChar. Returns whether it did.
+// Key-down messages of printable keys also queue an msgChar. Returns whether it
+// did. (SDL2 queues it next with the key's code; Win32 where and with the
+// character code the system chooses.)
 bool translateMessage(const Message& message);
 // Calls the window procedure of the message's window class; msgMouseMove first
 // updates the cursor position that getCursorPos reports. Returns its result.

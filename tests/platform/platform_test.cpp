@@ -6,10 +6,13 @@
 
 #ifdef LUMIVANE_SDL_WINDOW_SYSTEM
 #include <SDL2/SDL.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <tuple>
@@ -231,6 +234,41 @@ TEST_F(Platform, ShowWindowSendsSizeAndActivation)
     EXPECT_EQ(client.right, 320);
     EXPECT_EQ(client.bottom, 200);
 }
+
+#if defined(_WIN32) && !defined(LUMIVANE_SDL_WINDOW_SYSTEM)
+// The Win32 window system: UTF-8 names and titles reach the system as the
+// same text in UTF-16, and an overlapped window's client area is what
+// adjustWindowRect was given.
+TEST_F(Platform, Win32WindowsCarryTheirTextAndClientSize)
+{
+    ASSERT_TRUE(
+        registerWindowClass(classNamed("Tr\xC3\xAD"
+                                       "eda")));
+    Rect rect{0, 0, 640, 480};
+    const uint32_t style = styleOverlappedWindow | styleClipSiblings | styleClipChildren;
+    adjustWindowRect(rect, style, false, exStyleAppWindow | exStyleWindowEdge);
+    WindowHandle window = createWindow(exStyleAppWindow | exStyleWindowEdge,
+                                       "Tr\xC3\xAD"
+                                       "eda",
+                                       "Nejde n\xC3\xA1jst", style, 0, 0, rect.right - rect.left,
+                                       rect.bottom - rect.top, nullptr, platformInstance());
+    ASSERT_NE(window, nullptr);
+    HWND native = FindWindowW(L"Tr\u00EDeda", nullptr);
+    ASSERT_NE(native, nullptr);
+    wchar_t title[64] = {};
+    GetWindowTextW(native, title, 64);
+    EXPECT_EQ(std::wstring(title), L"Nejde n\u00E1jst");
+    Rect client{};
+    ASSERT_TRUE(getClientRect(window, client));
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_TRUE(destroyWindow(window));
+    EXPECT_TRUE(
+        unregisterWindowClass("Tr\xC3\xAD"
+                              "eda",
+                              platformInstance()));
+}
+#endif
 
 TEST_F(Platform, CursorCounterCountsShowAndHide)
 {
