@@ -692,7 +692,8 @@ bool decodeBmp(const char* path, BmpImage& image, std::string& reason)
     std::copy(bytes.begin() + 14, bytes.begin() + std::min<size_t>(pixelOffset, 14 + info.size()), info.begin());
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
     if (infoSize >= 40) {
-        if (header->biBitCount <= 8 && header->biClrUsed > 256) header->biClrUsed = 256;
+        // No colour table is longer than 256 entries, whatever the depth.
+        if (header->biClrUsed > 256) header->biClrUsed = 256;
         // GDI reads no more compressed bytes than the file holds.
         if (header->biCompression == BI_RLE8 || header->biCompression == BI_RLE4)
             header->biSizeImage = DWORD(bytes.size() - pixelOffset);
