@@ -153,7 +153,8 @@ first=${layers%% *}
 package="$out/lumivane-windows"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
-cp "$out/$first/lumivane.exe" "$package/"
+# Without the debugging information the build keeps beside the code.
+x86_64-w64-mingw32-strip -o "$package/lumivane.exe" "$out/$first/lumivane.exe"
 cp -r "$root/data" "$package/"
 (cd "$out" && zip -qr lumivane-windows.zip lumivane-windows)
 say "$out/$first/lumivane.exe and $package.zip are ready"
