@@ -54,6 +54,7 @@ Scene::Scene()
     environmentMesh = new DxfMesh("data/environment_jpg.dxf");
     // Also switches lighting on, which the first frame's object is drawn with.
     teapotModel = new Model3ds("data/teapot.3ds");
+    prepareDrawing();
 
     if (loadError == 0) initGL();
 }
