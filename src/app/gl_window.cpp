@@ -310,4 +310,4 @@ int runProgram(Instance instance, const ProgramOptions& options)
     return endedOnQuit ? int(message.wParam) : 0;
 }
 
-int WinMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }
+int winMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }

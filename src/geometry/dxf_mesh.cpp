@@ -17,6 +17,17 @@
 
 namespace {
 
+// One byte without taking the stream's lock each time (the reader is the only
+// user of its file).
+inline int readByte(std::FILE* file)
+{
+#ifdef _WIN32
+    return _getc_nolock(file);
+#else
+    return getc_unlocked(file);
+#endif
+}
+
 const int groupCodeLimit = 8;
 const int lineLimit = 98;
 const int numberLimit = 28;
@@ -123,12 +134,12 @@ bool DxfMesh::readRawLine(char* buffer, int limit)
     int count = 0;
     bool any = false;
     while (count <= limit) {
-        int c = getc_unlocked(file);
+        int c = readByte(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
         if (c == '\r') {
-            int next = getc_unlocked(file);
+            int next = readByte(file);
             if (next == '\n') break;
             if (next != EOF) std::ungetc(next, file);
         }

@@ -2,12 +2,12 @@
 // headless run with message boxes on standard error.
 #include "support/foreign_files.h"
 #include "support/image_files.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,14 +22,20 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with arguments (a shell-quoted string) in the current
-// directory, with an optional environment prefix.
-Outcome runProgram(const std::string& arguments, const std::string& environment = "")
+// Text written on Windows ends its lines with CR LF.
+std::string withoutCarriageReturns(std::string text)
 {
-    std::string command = environment + " '" LUMIVANE_PROGRAM "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWholeFile("out.txt"), readWholeFile("err.txt")};
-    return outcome;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Runs the program with arguments (single quotes for words with spaces) in
+// the current directory.
+Outcome runProgram(const std::string& arguments)
+{
+    int status = runCommand(LUMIVANE_PROGRAM, arguments, "out.txt", "err.txt");
+    return Outcome{status, withoutCarriageReturns(readWholeFile("out.txt")),
+                   withoutCarriageReturns(readWholeFile("err.txt"))};
 }
 
 // data/ with the source tree's files and the given init.txt (none for null).
@@ -38,8 +44,7 @@ void makeData(const char* settings)
     fs::create_directory("data");
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(LUMIVANE_SOURCE_DIR) / "data", error))
-        if (entry.path().filename() != "init.txt")
-            fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        if (entry.path().filename() != "init.txt") linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
     if (settings) writeWholeFile("data/init.txt", settings);
 }
 
@@ -90,12 +95,18 @@ TEST(Program, HeadlessBoxesGoToStandardErrorWithTheirDefaults)
 
 TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has its desktop";
+#endif
     // No display named, and one named that nobody serves.
-    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4317"}) {
+    for (const char* environment : {"-u DISPLAY -u WAYLAND_DISPLAY", "-u WAYLAND_DISPLAY DISPLAY=:4317"}) {
         SCOPED_TRACE(environment);
         ScratchDirectory directory;
         makeData("fullscreen=no\n");
-        Outcome outcome = runProgram("--frames 2 --keys '1:F1 2:ESC'", environment);
+        int status =
+            runCommand("env", std::string(environment) + " '" LUMIVANE_PROGRAM "' --frames 2 --keys '1:F1 2:ESC'",
+                       "out.txt", "err.txt");
+        Outcome outcome{status, readWholeFile("out.txt"), readWholeFile("err.txt")};
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "no display can be reached")) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "running headless")) << outcome.err;
