@@ -10,6 +10,7 @@
 #include "core/input.h"
 #include "core/load_error.h"
 #include "core/settings.h"
+#include "core/user_files.h"
 #include "core/window_handles.h"
 #include "platform/failure_cause.h"
 #include "platform/file_access.h"
@@ -322,6 +323,9 @@ int runProgram(Instance instance, const ProgramOptions& options)
     pngCopies = options.png;
 
     hInstance = instance;
+    userModelPath = options.model;
+    userModelZUp = options.modelZUp;
+    userEnvironmentPath = options.environment;
     bool ask = readSettings();
     if (capture) return runCapture(options.capture == CaptureMode::six);
     if (ask) askFullscreen();
@@ -381,4 +385,4 @@ int runProgram(Instance instance, const ProgramOptions& options)
     return endedOnQuit ? int(message.wParam) : 0;
 }
 
-int WinMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }
+int winMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }

@@ -1,6 +1,8 @@
 // The command line: --help, --version, --headless, --frames, --keys,
-// --check-gl, --capture and --png.
+// --check-gl, --capture, --png, the user's --model and --environment, and --info.
 #include "app/program_options.h"
+
+#include "core/user_files.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -36,11 +38,21 @@ const char* const usage =
     "                      in a window, no start-up question)\n"
     "  --png               U, I and F (and --capture) also write each picture as a\n"
     "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
+    "  --model FILE        show FILE (.3ds or .dxf) in place of the teapot, centred\n"
+    "                      and scaled to the teapot's size; its textures are looked\n"
+    "                      up beside it, in any letter case\n"
+    "  --model-up y|z      the axis that is up in the model's file (y by default;\n"
+    "                      3DS exporters often store z up)\n"
+    "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
+    "                      layers name beside it\n"
+    "  --info FILE...      print what the readers make of each .3ds or .dxf file as\n"
+    "                      \"key: value\" lines and exit (status 1 when one can't be read)\n"
     "\n"
     "Without a display the program says so and runs headless.\n"
     "Exit status: 0 after ESC, the close button or --frames; 1 when the program\n"
-    "can't start (no video driver, settings refused, no window or scene: standard\n"
-    "error says why); 2 for a bad command line.\n";
+    "can't start (no video driver, settings refused, no window or scene, a model\n"
+    "or environment given that can't be read: standard error says why); 2 for a\n"
+    "bad command line; --info: 1 when a file can't be read.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
@@ -69,7 +81,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             option = option.substr(0, equals);
             hasValue = true;
         }
-        bool takesValue = option == "--frames" || option == "--keys" || option == "--capture";
+        bool takesValue = option == "--frames" || option == "--keys" || option == "--capture" || option == "--model" ||
+                          option == "--model-up" || option == "--environment";
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 error = "option " + option + " needs a value";
@@ -110,10 +123,42 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
                 error = "--capture takes single or six, not \"" + value + "\"";
                 return false;
             }
+        } else if (option == "--model") {
+            std::string extension = lowerExtension(value);
+            if (extension != "3ds" && extension != "dxf") {
+                error = "--model takes a .3ds or .dxf file, not \"" + value + "\"";
+                return false;
+            }
+            options.model = value;
+        } else if (option == "--model-up") {
+            if (value != "y" && value != "z") {
+                error = "--model-up takes y or z, not \"" + value + "\"";
+                return false;
+            }
+            options.modelZUp = value == "z";
+        } else if (option == "--environment") {
+            if (lowerExtension(value) != "dxf") {
+                error = "--environment takes a .dxf file, not \"" + value + "\"";
+                return false;
+            }
+            options.environment = value;
+        } else if (option == "--info") {
+            options.info = true;
+        } else if (option.compare(0, 1, "-") != 0 || option == "-") {
+            // A file for --info, wherever it stands on the line.
+            options.infoFiles.push_back(argv[i]);
         } else {
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
         }
+    }
+    if (!options.infoFiles.empty() && !options.info) {
+        error = "unexpected argument \"" + options.infoFiles.front() + "\" (files are read with --info)";
+        return false;
+    }
+    if (options.info && options.infoFiles.empty()) {
+        error = "--info needs at least one file";
+        return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/key_script.h"
 
 #include <string>
+#include <vector>
 
 enum class CaptureMode { none, single, six };
 
@@ -17,6 +18,11 @@ struct ProgramOptions {
     bool checkGl = false;                     // check GL errors after each frame step
     CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
     bool png = false;                         // U, I and F also write PNG files beside the raw files
+    std::string model;                        // a .3ds or .dxf shown in place of the teapot; "" for the teapot
+    bool modelZUp = false;                    // the model's files store z up (--model-up z)
+    std::string environment;                  // a .dxf in place of the environment cube; "" for the shipped one
+    bool info = false;                        // print what the readers make of infoFiles and exit
+    std::vector<std::string> infoFiles;       // the arguments that are no options, with --info
 };
 
 // Reads argv[1..argc-1] into options. Returns false with a one-line reason in

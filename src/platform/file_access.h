@@ -13,3 +13,10 @@ std::FILE* openRegularFile(const char* path, const char* mode);
 // <the errno text>" (pass errno as it was right after the call), or that the
 // path is a directory or not a regular file.
 std::string openFailureCause(const char* path, int error);
+
+// Sends standard error (descriptor 2) into `to` until restoreStandardError.
+// Returns the descriptor that keeps the old standard error, or -1 (nothing
+// changed) when it can't be redirected.
+int redirectStandardError(std::FILE* to);
+// Puts back the standard error that redirectStandardError kept.
+void restoreStandardError(int saved);

@@ -41,6 +41,23 @@ TEST(ParseCommandLine, ReadsEveryOption)
     EXPECT_FALSE(none.png);
 }
 
+TEST(ParseCommandLine, TheUsersFilesAndInfo)
+{
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--model", "ship.3DS", "--model-up=z", "--environment", "rooms/hall.dxf"}, options, error))
+        << error;
+    EXPECT_EQ(options.model, "ship.3DS");
+    EXPECT_TRUE(options.modelZUp);
+    EXPECT_EQ(options.environment, "rooms/hall.dxf");
+    EXPECT_FALSE(options.info);
+
+    ProgramOptions info;
+    ASSERT_TRUE(parse({"a.dxf", "--info", "b.3ds", "-"}, info, error)) << error;
+    EXPECT_TRUE(info.info);
+    EXPECT_EQ(info.infoFiles, (std::vector<std::string>{"a.dxf", "b.3ds", "-"}));
+}
+
 TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
 {
     const struct {
@@ -58,6 +75,13 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         {{"--capture"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--keys", "5:F2"}, "unknown key \"F2\""},
+        {{"--model", "ship.obj"}, "--model takes a .3ds or .dxf file"},
+        {{"--model", "3ds"}, "--model takes a .3ds or .dxf file"},
+        {{"--model"}, "needs a value"},
+        {{"--model-up", "x"}, "--model-up takes y or z"},
+        {{"--environment", "sky.3ds"}, "--environment takes a .dxf file"},
+        {{"--info"}, "--info needs at least one file"},
+        {{"model.3ds"}, "unexpected argument \"model.3ds\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reasonPart);

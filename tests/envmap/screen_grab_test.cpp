@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include <set>
 #include <string>
@@ -157,7 +158,8 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
     }
     // A directory named like the first grab counts as taken.
     ScratchDirectory files;
-    ASSERT_EQ(mkdir("screen00.raw", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("screen00.raw"));
+    screenWidth = 8, screenHeight = 3;
     grabScreen();
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
