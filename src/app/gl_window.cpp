@@ -232,11 +232,13 @@ void askFullscreen()
     fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxUnattendedNo) == answerYes;
 }
 
-int runCapture(bool sixMaps)
+int runCapture(const ProgramOptions& options)
 {
+    // A sky is ray cast on the CPU alone: no window, no Scene.
+    if (batchCaptureUsesSky(options)) return runBatchCapture(nullptr, options);
     fullscreen = false;
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, false)) return 1;
-    int status = runBatchCapture(*scene, sixMaps);
+    int status = runBatchCapture(scene, options);
     delete scene;
     scene = nullptr;
     destroyGLWindow();
@@ -253,7 +255,7 @@ int runProgram(Instance instance, const ProgramOptions& options)
 
     hInstance = instance;
     bool ask = readSettings();
-    if (capture) return runCapture(options.capture == CaptureMode::six);
+    if (capture) return runCapture(options);
     if (ask) askFullscreen();
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 0;
 

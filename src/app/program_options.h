@@ -7,6 +7,8 @@
 #include <string>
 
 enum class CaptureMode { none, single, six };
+enum class CaptureMethod { rayCast, perTexelGl };
+enum class MapFileFormat { raw, png };
 
 struct ProgramOptions {
     bool help = false;
@@ -16,6 +18,13 @@ struct ProgramOptions {
     KeyScript keyScript;                      // scripted input, delivered through the message queue
     bool checkGl = false;                     // check GL errors after each frame step
     CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
+    // How batch maps are made and where they go.
+    CaptureMethod captureMethod = CaptureMethod::rayCast;  // --method raycast|gl
+    int captureSize = 256;                                 // --size: a power of two, 64 .. 4096
+    MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png
+    std::string outputFolder;                              // --out; empty: the working directory
+    std::string skyFaces;                                  // --faces DIR: six skybox faces instead of data/
+    std::string skyPanorama;                               // --panorama FILE: a 2:1 panorama instead of data/
 };
 
 // Reads argv[1..argc-1] into options. Returns false with a one-line reason in
