@@ -5,6 +5,7 @@
 #include "camera/camera.h"
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
+#include "envmap/live_sphere_map.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "platform/platform.h"
@@ -60,6 +61,8 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    // Joins the live map's worker before anything else goes.
+    delete liveMap;
     delete font;
     delete camera;
     delete crossMesh;

@@ -7,6 +7,7 @@
 class BitmapFont;
 class Camera;
 class DxfMesh;
+class LiveSphereMap;
 class Model3ds;
 
 class Scene {
@@ -41,8 +42,10 @@ public:
     void sphereMapCapture();
     void sixMapCapture();
     void cameraUpdate();
+    void liveMapKey();
     void mapCountKey();
     void mapSelection();
+    void liveMapSelection();
     void mappingModeKeys();
     void objectKeys();
     void screenGrab();
@@ -59,6 +62,7 @@ public:
     FrameTimer frameTimer;
     unsigned int sphereMapTexture = 0;
     unsigned int sixMapTextures[6] = {0, 0, 0, 0, 0, 0};
+    LiveSphereMap* liveMap = nullptr;  // the live mode's map and its worker, while the mode is on
     float framesPerSecond = 200;
     FrameRateAverager fpsAverager;
     char fpsText[30] = {};
