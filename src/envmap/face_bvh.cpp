@@ -1,5 +1,6 @@
 // FaceBvh: median splits along the widest axis of the triangles' centres,
-// leaves of up to four triangles, front-to-back traversal with a small stack.
+// leaves of up to four triangles, front-to-back traversal with a small stack
+// that skips boxes beyond the nearest hit so far.
 #include "envmap/face_bvh.h"
 
 #include <algorithm>
@@ -12,15 +13,14 @@ constexpr int leafSize = 4;
 constexpr int maxDepth = 64;
 
 // Möller-Trumbore; edges and corners count as inside.
-bool hitTriangle(const BvhTriangle& t, const double o[3], const double d[3], double& distance, double& u, double& v)
+template <typename Prepared>
+bool hitTriangle(const Prepared& t, const double o[3], const double d[3], double& distance, double& u, double& v)
 {
-    const double e1[3] = {t.b[0] - t.a[0], t.b[1] - t.a[1], t.b[2] - t.a[2]};
-    const double e2[3] = {t.c[0] - t.a[0], t.c[1] - t.a[1], t.c[2] - t.a[2]};
+    const double* e1 = t.e1;
+    const double* e2 = t.e2;
     const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
     const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-    const double scale = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]) *
-                         std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
-    if (!(std::fabs(det) > 1e-12 * scale)) return false;
+    if (!(std::fabs(det) > t.flatness)) return false;
     const double inverse = 1 / det;
     const double s[3] = {o[0] - t.a[0], o[1] - t.a[1], o[2] - t.a[2]};
     u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inverse;
@@ -65,6 +65,25 @@ FaceBvh::FaceBvh(std::vector<BvhTriangle> triangles) : triangles_(std::move(tria
         nodes_.reserve(2 * static_cast<size_t>(count / leafSize + 1));
         build(0, count, centres);
     }
+    prepared_.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const BvhTriangle& t = triangles_[order_[i]];
+        Prepared& p = prepared_[i];
+        for (int axis = 0; axis < 3; ++axis) {
+            p.a[axis] = t.a[axis];
+            p.e1[axis] = t.b[axis] - t.a[axis];
+            p.e2[axis] = t.c[axis] - t.a[axis];
+        }
+        const double length1 = std::sqrt(p.e1[0] * p.e1[0] + p.e1[1] * p.e1[1] + p.e1[2] * p.e1[2]);
+        const double length2 = std::sqrt(p.e2[0] * p.e2[0] + p.e2[1] * p.e2[1] + p.e2[2] * p.e2[2]);
+        p.flatness = 1e-12 * length1 * length2;
+        p.index = order_[i];
+    }
+    // Only the prepared copies are read from here on.
+    triangles_.clear();
+    triangles_.shrink_to_fit();
+    order_.clear();
+    order_.shrink_to_fit();
 }
 
 int FaceBvh::build(int begin, int end, std::vector<double>& centres)
@@ -114,22 +133,27 @@ bool FaceBvh::nearestHit(const double origin[3], const double direction[3], doub
     const double inverse[3] = {1 / direction[0], 1 / direction[1], 1 / direction[2]};
     double best = farthest;
     bool found = false;
-    int stack[maxDepth * 2];
+    struct Entry {
+        int node;
+        double enter;
+    };
+    Entry stack[maxDepth * 2];
     int top = 0;
-    if (enterBox(nodes_[0].low, nodes_[0].high, origin, inverse, nearest, best) ==
-        std::numeric_limits<double>::infinity())
-        return false;
-    stack[top++] = 0;
+    const double rootEnter = enterBox(nodes_[0].low, nodes_[0].high, origin, inverse, nearest, best);
+    if (rootEnter == std::numeric_limits<double>::infinity()) return false;
+    stack[top++] = {0, rootEnter};
     while (top > 0) {
-        const Node& node = nodes_[stack[--top]];
+        const Entry entry = stack[--top];
+        if (entry.enter > best) continue;
+        const Node& node = nodes_[entry.node];
         if (node.count > 0) {
             for (int i = node.first; i < node.first + node.count; ++i) {
                 double distance, u, v;
-                if (hitTriangle(triangles_[order_[i]], origin, direction, distance, u, v) && distance >= nearest &&
+                if (hitTriangle(prepared_[i], origin, direction, distance, u, v) && distance >= nearest &&
                     distance <= best) {
                     best = distance;
                     found = true;
-                    hit.triangle = order_[i];
+                    hit.triangle = prepared_[i].index;
                     hit.distance = distance;
                     hit.u = u;
                     hit.v = v;
@@ -137,15 +161,15 @@ bool FaceBvh::nearestHit(const double origin[3], const double direction[3], doub
             }
             continue;
         }
-        const int left = static_cast<int>(&node - nodes_.data()) + 1, right = node.first;
+        const int left = entry.node + 1, right = node.first;
         const double enterLeft = enterBox(nodes_[left].low, nodes_[left].high, origin, inverse, nearest, best);
         const double enterRight = enterBox(nodes_[right].low, nodes_[right].high, origin, inverse, nearest, best);
         // The nearer child goes on top so that it is searched first.
         const bool leftFirst = enterLeft <= enterRight;
-        const int first = leftFirst ? left : right, second = leftFirst ? right : left;
-        const double enterFirst = leftFirst ? enterLeft : enterRight, enterSecond = leftFirst ? enterRight : enterLeft;
-        if (enterSecond != std::numeric_limits<double>::infinity() && top < maxDepth * 2) stack[top++] = second;
-        if (enterFirst != std::numeric_limits<double>::infinity() && top < maxDepth * 2) stack[top++] = first;
+        const Entry first{leftFirst ? left : right, leftFirst ? enterLeft : enterRight};
+        const Entry second{leftFirst ? right : left, leftFirst ? enterRight : enterLeft};
+        if (second.enter != std::numeric_limits<double>::infinity() && top < maxDepth * 2) stack[top++] = second;
+        if (first.enter != std::numeric_limits<double>::infinity() && top < maxDepth * 2) stack[top++] = first;
     }
     return found;
 }

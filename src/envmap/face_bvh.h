@@ -31,7 +31,7 @@ public:
     bool nearestHit(const double origin[3], const double direction[3], double nearest, double farthest,
                     BvhHit& hit) const;
 
-    int triangleCount() const { return static_cast<int>(triangles_.size()); }
+    int triangleCount() const { return static_cast<int>(prepared_.size()); }
 
 private:
     struct Node {
@@ -42,7 +42,14 @@ private:
     };
     int build(int begin, int end, std::vector<double>& centres);
 
+    // A triangle ready for the hit test, stored in leaf order.
+    struct Prepared {
+        double a[3], e1[3], e2[3];
+        double flatness;  // |det| at or below this: the ray runs in the triangle's plane
+        int index;        // position in the list given
+    };
     std::vector<BvhTriangle> triangles_;
     std::vector<int> order_;
     std::vector<Node> nodes_;
+    std::vector<Prepared> prepared_;
 };
