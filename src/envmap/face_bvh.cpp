@@ -12,10 +12,18 @@ namespace {
 constexpr int leafSize = 4;
 constexpr int maxDepth = 64;
 
-// Möller-Trumbore; edges and corners count as inside.
+// The plane's distance first, so that triangles behind the ray or beyond the
+// nearest hit so far cost two dot products; then Möller-Trumbore for the
+// weights. Edges and corners count as inside.
 template <typename Prepared>
-bool hitTriangle(const Prepared& t, const double o[3], const double d[3], double& distance, double& u, double& v)
+bool hitTriangle(const Prepared& t, const double o[3], const double d[3], double nearest, double farthest,
+                 double& distance, double& u, double& v)
 {
+    const double* n = t.normal;
+    const double towards = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+    if (!(std::fabs(towards) > t.flatness)) return false;
+    const double along = (t.offset - (n[0] * o[0] + n[1] * o[1] + n[2] * o[2])) / towards;
+    if (!(along >= nearest && along <= farthest)) return false;
     const double* e1 = t.e1;
     const double* e2 = t.e2;
     const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
@@ -77,6 +85,10 @@ FaceBvh::FaceBvh(std::vector<BvhTriangle> triangles) : triangles_(std::move(tria
         const double length1 = std::sqrt(p.e1[0] * p.e1[0] + p.e1[1] * p.e1[1] + p.e1[2] * p.e1[2]);
         const double length2 = std::sqrt(p.e2[0] * p.e2[0] + p.e2[1] * p.e2[1] + p.e2[2] * p.e2[2]);
         p.flatness = 1e-12 * length1 * length2;
+        p.normal[0] = p.e1[1] * p.e2[2] - p.e1[2] * p.e2[1];
+        p.normal[1] = p.e1[2] * p.e2[0] - p.e1[0] * p.e2[2];
+        p.normal[2] = p.e1[0] * p.e2[1] - p.e1[1] * p.e2[0];
+        p.offset = p.normal[0] * p.a[0] + p.normal[1] * p.a[1] + p.normal[2] * p.a[2];
         p.index = order_[i];
     }
     // Only the prepared copies are read from here on.
@@ -149,8 +161,8 @@ bool FaceBvh::nearestHit(const double origin[3], const double direction[3], doub
         if (node.count > 0) {
             for (int i = node.first; i < node.first + node.count; ++i) {
                 double distance, u, v;
-                if (hitTriangle(prepared_[i], origin, direction, distance, u, v) && distance >= nearest &&
-                    distance <= best) {
+                if (hitTriangle(prepared_[i], origin, direction, nearest, best, distance, u, v) &&
+                    distance >= nearest && distance <= best) {
                     best = distance;
                     found = true;
                     hit.triangle = prepared_[i].index;

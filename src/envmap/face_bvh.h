@@ -45,8 +45,9 @@ private:
     // A triangle ready for the hit test, stored in leaf order.
     struct Prepared {
         double a[3], e1[3], e2[3];
-        double flatness;  // |det| at or below this: the ray runs in the triangle's plane
-        int index;        // position in the list given
+        double normal[3], offset;  // the plane: normal . p = offset, normal = e1 x e2
+        double flatness;           // |det| at or below this: the ray runs in the triangle's plane
+        int index;                 // position in the list given
     };
     std::vector<BvhTriangle> triangles_;
     std::vector<int> order_;

@@ -79,7 +79,10 @@ void Scene::drawOverlay()
     formatFrameRate(fpsAverager.rate, fpsText, int(sizeof(fpsText)));
 
     font->print(0, 0, fpsText, 0);
-    font->print(71, 0, frameState.liveMap ? "live" : (frameState.useSixMaps ? "6" : "1"), 0);
+    if (frameState.liveMap)
+        font->print(68, 0, "live", 0);
+    else
+        font->print(71, 0, frameState.useSixMaps ? "6" : "1", 0);
     if (keys['M'] && !frameState.liveMap) font->print(0, 3, calculationLabel(englishText), 0);
 
     if (keys['H']) {
