@@ -256,6 +256,8 @@ int runProgram(Instance instance, const ProgramOptions& options)
     hInstance = instance;
     bool ask = readSettings();
     if (capture) return runCapture(options);
+    environmentSkyFaces = options.skyFaces;
+    environmentSkyPanorama = options.skyPanorama;
     if (ask) askFullscreen();
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 0;
 

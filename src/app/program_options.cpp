@@ -40,10 +40,11 @@ const char* const usage =
     "  --size N            map side for --capture: a power of two, 64 to 4096 (256)\n"
     "  --format raw|png    map files for --capture: headerless RGB or PNG (raw)\n"
     "  --out DIR           folder for the --capture maps (the working directory)\n"
-    "  --faces DIR         --capture from six skybox faces instead of data/: px nx py\n"
-    "                      ny pz nz, posx negx .. negz or right left top bottom\n"
-    "                      front back, each .jpg or .png\n"
-    "  --panorama FILE     --capture from a 2:1 equirectangular .jpg or .png\n"
+    "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
+    "                      in the window and for --capture: px nx py ny pz nz, posx\n"
+    "                      negx .. negz or right left top bottom front back, each\n"
+    "                      .jpg or .png\n"
+    "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
     "\n"
     "Without a display the program says so and runs headless.\n"
     "Exit status: 0 normally, 2 for a bad command line; --capture: 1 when a map\n"
@@ -184,8 +185,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
         }
-        if (captureOnly.empty() && (option == "--method" || option == "--size" || option == "--format" ||
-                                    option == "--out" || option == "--faces" || option == "--panorama"))
+        if (captureOnly.empty() &&
+            (option == "--method" || option == "--size" || option == "--format" || option == "--out"))
             captureOnly = option;
     }
     return checkCaptureOptions(options, captureOnly, error);

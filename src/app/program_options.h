@@ -23,8 +23,8 @@ struct ProgramOptions {
     int captureSize = 256;                                 // --size: a power of two, 64 .. 4096
     MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png
     std::string outputFolder;                              // --out; empty: the working directory
-    std::string skyFaces;                                  // --faces DIR: six skybox faces instead of data/
-    std::string skyPanorama;                               // --panorama FILE: a 2:1 panorama instead of data/
+    std::string skyFaces;     // --faces DIR: six skybox faces instead of the environment's pictures
+    std::string skyPanorama;  // --panorama FILE: a 2:1 panorama instead of them
 };
 
 // Reads argv[1..argc-1] into options. Returns false with a one-line reason in

@@ -45,6 +45,9 @@ public:
     static std::unique_ptr<SkyEnvironment> fromPanoramaPicture(SkyPicture panorama, std::string& problem);
 
     bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const override;
+    // Pixels along a cube face's side that the sky holds: a face's side, or a
+    // quarter of the panorama's width.
+    int faceResolution() const { return pictures.size() == 1 ? pictures[0].width / 4 : pictures[0].width; }
 
 private:
     SkyEnvironment() = default;

@@ -53,6 +53,7 @@ Scene::Scene()
     octahedronMesh = new DxfMesh("data/Octahedron_8.dxf");
     icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf");
     environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+    paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     teapotModel = new Model3ds("data/teapot.3ds");
 

@@ -22,6 +22,10 @@ public:
     void frame();
     void resize(int width, int height);
     void initGL();
+    // Replaces the environment cube's face pictures by the sky of --faces or
+    // --panorama, when one is given; a sky that can't be read is reported and
+    // sets loadError.
+    void paintEnvironmentSky();
     void restorePerspective();
     void setOrtho();
 

@@ -64,6 +64,9 @@ TEST(ParseCommandLine, ReadsTheCaptureOptions)
         ASSERT_TRUE(parse({"--capture", "single", "--size", size}, sized, error)) << error;
         EXPECT_EQ(sized.captureSize, std::atoi(size));
     }
+    ProgramOptions window;
+    ASSERT_TRUE(parse({"--faces", "sky"}, window, error)) << error;
+    EXPECT_EQ(window.skyFaces, "sky");
     ProgramOptions faces, panorama;
     ASSERT_TRUE(parse({"--faces", "sky", "--capture", "six", "--method", "raycast"}, faces, error)) << error;
     EXPECT_EQ(faces.skyFaces, "sky");
@@ -100,7 +103,6 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         {{"--capture", "six", "--out="}, "--out needs a path"},
         {{"--size", "256"}, "option --size works only with --capture"},
         {{"--format", "png", "--out", "maps"}, "option --format works only with --capture"},
-        {{"--faces", "sky"}, "option --faces works only with --capture"},
         {{"--capture", "six", "--faces", "sky", "--panorama", "p.png"}, "can't be given together"},
         {{"--capture", "six", "--method", "gl", "--faces", "sky"}, "need --method raycast"},
         {{"--capture", "six", "--panorama", "p.jpg", "--method", "gl"}, "need --method raycast"},
