@@ -9,7 +9,7 @@ packages=(
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
     libfreetype-dev fonts-dejavu-core libpng-dev
-    xvfb xauth xdotool
+    xvfb xauth xdotool clang-format
 )
 
 missing=()

@@ -1,17 +1,20 @@
 #!/bin/bash
-# Sets up, builds from clean and runs every test: the unit and GL tests on
-# Mesa's software renderer (no display needed) and the window test under
-# Xvfb. With --sanitize it builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan and runs the tests there.
+# Sets up, checks, builds from clean and runs every test: the unit and GL
+# tests on Mesa's software renderer (no display needed) and the window tests
+# under Xvfb. With --sanitize it builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan and runs the tests there. The
+# builds are the presets "plain" and "sanitizer" of CMakePresets.json
+# (warnings are errors). Before building it checks that includes point down
+# the layers and that the code is formatted.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${LUMIVANE_JOBS:-$(nproc)}
 
+preset=plain
 build="$root/build"
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
+    preset=sanitizer
     build="$root/build-asan"
-    options+=(-DLUMIVANE_SANITIZE=ON)
     # Mesa's drivers keep allocations alive until the process ends; the leak
     # checker would report those, not ours.
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -19,8 +22,11 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-layers.sh"
+"$root/scripts/check-format.sh"
 rm -rf "$build"
-cmake -S "$root" -B "$build" "${options[@]}" >/dev/null
+cd "$root"
+cmake --preset "$preset" >/dev/null
 cmake --build "$build" -j"$jobs"
 cd "$build"
 ctest --output-on-failure -j"$jobs"

@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -155,8 +156,7 @@ bool DxfMesh::readFace()
         if (!readLine()) return false;
         // A name longer than the field is cut; it is compared as cut.
         char name[nameLength + 1];
-        std::strncpy(name, line, nameLength);
-        name[nameLength] = 0;
+        std::snprintf(name, sizeof name, "%.*s", nameLength, line);
         for (DxfLevel& candidate : levels)
             if (candidate.named && is(candidate.name, name)) {
                 level = &candidate;

@@ -10,16 +10,12 @@ set -u
 program=$1
 source_dir=$2
 
-work=$(mktemp -d)
+. "$source_dir/tests/support/window_test_lib.sh"
+work=$wt_work
 pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
     # --- 5. a map file that can't be written: reported, status not 0
-make_run_directory "$work/blocked" 800 600
+wt_run_directory "$work/blocked" 800 600
 mkdir "$work/blocked/spheremap.raw"
 cd "$work/blocked" || exit 1
 "$program" --capture single >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
@@ -33,15 +29,6 @@ echo "capture window test: $*" >&2
     exit 1
 }
 
-# A working directory with the source tree's data and settings of our own.
-make_run_directory() {
-    local dir=$1 width=$2 height=$3
-    mkdir -p "$dir/data"
-    for file in "$source_dir"/data/*; do
-        [ -e "$file" ] && [ "$(basename "$file")" != init.txt ] && ln -s "$file" "$dir/data/"
-    done
-    printf 'width=%s\nheight=%s\ncolorbit=24\nfullscreen=no\n' "$width" "$height" >"$dir/data/init.txt"
-}
 
 size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
 
@@ -80,10 +67,11 @@ press() {
 }
 
 # --- 1. U, F, ESC in a window
-make_run_directory "$work/window" 800 600
+wt_start_x 800x600x24 || fail "Xvfb did not start"
+wt_run_directory "$work/window" 800 600
 cd "$work/window" || exit 1
-"$program" 2>"$work/stderr.txt" </dev/null &
-pid=$!
+wt_spawn "$program" 2>"$work/stderr.txt" </dev/null
+pid=$wt_pid
 window=
 for _ in $(seq 1 200); do
     window=$(xdotool search --name '^Lumivane$' 2>/dev/null | head -n 1)
@@ -115,7 +103,7 @@ pid=
 ls spheremap.raw.part screen00.raw.part >/dev/null 2>&1 && fail "a temporary file was left behind"
 
 # --- 2. --capture six
-make_run_directory "$work/six" 800 600
+wt_run_directory "$work/six" 800 600
 cd "$work/six" || exit 1
 "$program" --capture six --method gl >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
 status=$?
@@ -127,7 +115,7 @@ cmp -s spheremap_front.raw "$work/window/spheremap.raw" || fail "the six-map fro
 cmp -s spheremap_front.raw spheremap_back.raw && fail "the front and back maps are the same"
 
 # --- 3. --capture single with a screen smaller than the map
-make_run_directory "$work/small" 200 150
+wt_run_directory "$work/small" 200 150
 cd "$work/small" || exit 1
 "$program" --capture single --method gl >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
 status=$?
@@ -139,7 +127,7 @@ read -r count largest <<<"$(byte_differences spheremap.raw "$work/window/spherem
     fail "the map made at 200 x 150 differs from the U map in $count bytes, by up to $largest"
 
 # --- 4. no environment to capture
-make_run_directory "$work/broken" 800 600
+wt_run_directory "$work/broken" 800 600
 rm -f "$work/broken/data/environment_jpg.dxf"
 cd "$work/broken" || exit 1
 "$program" --capture single >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
@@ -149,7 +137,7 @@ status=$?
 [ -e spheremap.raw ] && fail "a failed capture left spheremap.raw"
 
 # --- 5. a map file that can't be written: reported, status not 0
-make_run_directory "$work/blocked" 800 600
+wt_run_directory "$work/blocked" 800 600
 mkdir "$work/blocked/spheremap.raw"
 cd "$work/blocked" || exit 1
 "$program" --capture single >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null

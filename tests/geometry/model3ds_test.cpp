@@ -3,13 +3,13 @@
 #include "geometry/model3ds.h"
 #include "app/gl_window.h"
 #include "core/load_error.h"
+#include "platform/platform_fake.h"
 #include "support/dxf_writer.h"
 #include "support/feedback_capture.h"
-#include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"
-#include "textures/texture_loader.h"
 #include "support/writer3ds.h"
+#include "textures/texture_loader.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -2,32 +2,28 @@
 # End-to-end run of the program under Xvfb: every key of the frame and the
 # camera, the mouse, the captures, the screen grab, the fullscreen switch and
 # back, then ESC. The program runs with --check-gl; any GL error fails the test.
-# Usage: window_test.sh <lumivane binary> <data folder>
+# Usage: window_test.sh <lumivane binary> <source root>
 set -u
 program=$1
-data=$2
+source_dir=$2
 
-for tool in xvfb-run xdotool Xvfb; do
+for tool in xdotool Xvfb; do
     command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$source_dir/tests/support/window_test_lib.sh"
+work=$wt_work
 # A data/ of links to the real files, with settings that ask nothing at start.
-mkdir "$work/data"
-for file in "$data"/*; do
-    [ "$(basename "$file")" = init.txt ] || ln -s "$file" "$work/data/"
-done
-# Colour depth 24 as the Xvfb screen has it, so F1 finds its fullscreen mode.
-printf 'width=800\nheight=600\ncolorbit=24\nfullscreen=no\n' > "$work/data/init.txt"
+wt_run_directory "$work" 800 600
+wt_start_x 800x600x24 || { echo "FAILED: Xvfb did not start"; exit 1; }
 
-cat > "$work/drive.sh" <<'DRIVE'
-#!/bin/bash
-set -u
-cd "$1"
-"$2" --check-gl > program.out 2> program.err &
-pid=$!
-
+# Every step runs in a subshell of its own below, so that the checks after it
+# run whatever the drive did; the program is spawned here and ended by the
+# cleanup if the drive stops early.
+cd "$work" || exit 1
+wt_spawn "$program" --check-gl >program.out 2>program.err </dev/null
+pid=$wt_pid
+drive() {
 # The program's window (a new one after each fullscreen switch), given the focus.
 find_window() {
     local window=""
@@ -136,16 +132,13 @@ if kill -0 $pid 2>/dev/null; then
     kill $pid
     exit 1
 fi
-wait $pid
-echo "exit code $?" > program.exit
-DRIVE
-chmod +x "$work/drive.sh"
-
-# A random first display number keeps parallel runs from racing for the same
-# one; auto-repeat is off (-r), so every press is one key-down.
-xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 800x600x24 -nolisten tcp -r" \
-    "$work/drive.sh" "$work" "$program"
+}
+( drive )
 driven=$?
+if [ $driven -eq 0 ]; then
+    wait $pid
+    echo "exit code $?" >program.exit
+fi
 cat "$work/program.err" 2>/dev/null
 [ $driven -eq 0 ] || { echo "FAILED: the run did not complete"; exit 1; }
 

@@ -2,9 +2,9 @@
 // sets and unusual codes draw what they should, text mode sets and restores
 // its GL state, and a missing picture sets the error flag.
 #include "textures/bitmap_font.h"
-#include "support/image_files.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
+#include "support/image_files.h"
 #include "support/scratch_directory.h"
 
 #include <GL/gl.h>

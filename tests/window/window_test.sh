@@ -8,45 +8,20 @@ set -u
 program=$1
 source_dir=$2
 
-work=$(mktemp -d)
-pid=
-xvfb=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    [ -n "${KEEP_WINDOW_TEST:-}" ] && cat "$work/stderr.txt" >&2
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$source_dir/tests/support/window_test_lib.sh"
+work=$wt_work
 fail() {
     echo "window test: $*" >&2
     [ -f "$work/stderr.txt" ] && { echo "--- program's standard error:" >&2; cat "$work/stderr.txt" >&2; }
+    [ -n "${KEEP_WINDOW_TEST:-}" ] && cat "$work/stderr.txt" >&2
     exit 1
 }
 
 # The source tree's data files, with settings of our own: a window of the
 # screen's size, so the fullscreen mode exists and no question is asked.
-mkdir "$work/data"
-for file in "$source_dir"/data/*; do
-    [ -e "$file" ] && [ "$(basename "$file")" != init.txt ] && ln -s "$file" "$work/data/"
-done
-printf 'width=800\nheight=600\ncolorbit=24\nfullscreen=no\n' >"$work/data/init.txt"
+wt_run_directory "$work" 800 600
 cd "$work" || exit 1
-
-# Xvfb picks a free display itself (-displayfd) and writes its number once it
-# accepts connections, so parallel runs never race for one.
-# Auto-repeat is off: a key is held down until the program has acted on it.
-Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp -r -ardelay 100000 >"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-done
-number=$(head -n1 "$work/display" 2>/dev/null)
-[ -n "$number" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY XAUTHORITY
+wt_start_x 800x600x24 || fail "Xvfb did not start"
 
 # Waits until the one visible Lumivane window is there and differs from $1;
 # prints its id.
@@ -84,8 +59,8 @@ press_f1() {
     [ -n "$next" ] && echo "$next"
 }
 
-"$program" 2>"$work/stderr.txt" </dev/null &
-pid=$!
+wt_spawn "$program" 2>"$work/stderr.txt" </dev/null
+pid=$wt_pid
 
 first=$(wait_for_window none) || fail "no window appeared"
 second=$(press_f1 "$first") || fail "F1 did not make a new (fullscreen) window"
