@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -167,40 +168,45 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
     double origin[3];
     for (int i = 0; i < 3; ++i) origin[i] = m[0][i] * eyePoint[0] + m[1][i] * eyePoint[1] + m[2][i] * eyePoint[2];
 
-    auto castRows = [&](int firstRow, int step) {
-        for (int r = firstRow; r < size; r += step) {
-            unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
-            const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
-            for (int c = 0; c < size; ++c) {
-                unsigned char* texel = row + static_cast<size_t>(c) * 3;
-                texel[0] = texel[1] = texel[2] = 0;
-                const double x = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
-                const double radius2 = x * x + y * y;
-                if (radius2 > 1) continue;
-                const double z = std::sqrt(1 - radius2);
-                const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
-                double direction[3];
-                for (int i = 0; i < 3; ++i)
-                    direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
-                const double length =
-                    std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
-                for (double& d : direction) d /= length;
-                environment.colourAlong(origin, direction, texel);
+    // Rows are handed out a few at a time to whichever thread is free, so a
+    // thread that starts late on a busy machine simply takes fewer of them.
+    constexpr int rowsPerTake = 4;
+    std::atomic<int> nextRow{0};
+    auto castRows = [&]() {
+        for (;;) {
+            const int first = nextRow.fetch_add(rowsPerTake);
+            if (first >= size) return;
+            for (int r = first; r < std::min(size, first + rowsPerTake); ++r) {
+                unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
+                const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
+                for (int c = 0; c < size; ++c) {
+                    unsigned char* texel = row + static_cast<size_t>(c) * 3;
+                    texel[0] = texel[1] = texel[2] = 0;
+                    const double x = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
+                    const double radius2 = x * x + y * y;
+                    if (radius2 > 1) continue;
+                    const double z = std::sqrt(1 - radius2);
+                    const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
+                    double direction[3];
+                    for (int i = 0; i < 3; ++i)
+                        direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
+                    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                                    direction[2] * direction[2]);
+                    for (double& d : direction) d /= length;
+                    environment.colourAlong(origin, direction, texel);
+                }
             }
         }
     };
 
     int count = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
     count = std::clamp(count, 1, size);
-    // Rows are dealt out in turn so that every thread gets a share of the disc.
     std::vector<std::thread> workers;
-    int started = 1;
     try {
-        for (; started < count; ++started) workers.emplace_back(castRows, started, count);
+        for (int started = 1; started < count; ++started) workers.emplace_back(castRows);
     } catch (const std::system_error&) {
-        // Fewer threads than asked: this thread also takes the rows of those not started.
+        // Fewer threads than asked: those started and this one share the rows.
     }
-    castRows(0, count);
-    for (int k = started; k < count; ++k) castRows(k, count);
+    castRows();
     for (std::thread& worker : workers) worker.join();
 }
