@@ -33,7 +33,7 @@ const char* const usage =
     "                      example: --keys \"5:F1 10-40:H 20:CTRL+L 12:MOUSE+20,-5 60:ESC\"\n"
     "  --check-gl          check for GL errors after each step of the frame\n"
     "  --capture single|six  compute the single sphere map or the six maps from the\n"
-    "                      environment, write the raw files and exit (headless,\n"
+    "                      environment, write the map files and exit (headless,\n"
     "                      in a window, no start-up question)\n"
     "  --method raycast|gl   how --capture computes: by casting rays on the CPU\n"
     "                      (default) or by drawing the environment once per texel\n"
