@@ -49,6 +49,11 @@ bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
         problem = "can't open " + path;
         return false;
     }
+    // Deflate packs at most about 1,032 bytes into one, so a picture that
+    // claims more pixels than its file can hold is refused before its memory.
+    long fileBytes = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) fileBytes = std::ftell(file);
+    std::rewind(file);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_stdio(&image, file)) {
@@ -65,6 +70,13 @@ bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
         return false;
     }
     image.format = PNG_FORMAT_RGB;
+    if (static_cast<double>(PNG_IMAGE_SIZE(image)) > 1100.0 * static_cast<double>(std::max(fileBytes, 0L))) {
+        problem = path + " claims " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                  " pixels, more than its " + std::to_string(fileBytes) + " bytes can hold";
+        png_image_free(&image);
+        std::fclose(file);
+        return false;
+    }
     picture.width = int(image.width);
     picture.height = int(image.height);
     picture.pixels.assign(PNG_IMAGE_SIZE(image), 0);

@@ -255,6 +255,19 @@ TEST_F(SkySource, RefusesPanoramasOfTheWrongShapeOrSize)
                                        chunk("IDAT", std::string("\x78\x9c\x03\0\0\0\0\x01", 8)) + chunk("IEND", ""));
     }
     writeWholeFile("text.png", "not a picture at all");
+    // 4096 x 2048 (within the pixel limit) in a file of a few dozen bytes.
+    {
+        std::string claim = readWholeFile("huge.png");
+        claim.replace(16, 8, std::string("\0\0\x10\0\0\0\x08\0", 8));
+        unsigned crc = 0xFFFFFFFFu;
+        for (size_t k = 12; k < 29; ++k) {
+            crc ^= static_cast<unsigned char>(claim[k]);
+            for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        crc ^= 0xFFFFFFFFu;
+        for (int k = 0; k < 4; ++k) claim[29 + k] = char(crc >> (24 - 8 * k) & 0xFF);
+        writeWholeFile("claims.png", claim);
+    }
     const struct {
         const char* path;
         const char* reasonPart;
@@ -263,6 +276,7 @@ TEST_F(SkySource, RefusesPanoramasOfTheWrongShapeOrSize)
         {"one.jpg", "must be twice as wide as high"},
         {"square.jpg", "64 x 64 pixels"},
         {"huge.png", "20000 x 10000 pixels, more than"},
+        {"claims.png", "4096 x 2048 pixels, more than its"},
         {"text.png", "not a readable PNG"},
         {"missing.jpg", "can't open missing.jpg"},
         {"sky.tga", "neither a .jpg nor a .png"},
