@@ -1,7 +1,11 @@
 // Frame time of the real Scene, headless at 800 x 600, for each of the nine
 // objects in each of the three texture-generation modes, overlay included,
-// and of the torus with a turning camera with and without the live map.
-// Each iteration is one Scene::frame and the buffer swap, finished with glFinish.
+// with the objects sent vertex by vertex (immediate) and replayed from their
+// recordings (prepared, what the program does); and the torus, sphere and
+// teapot drawn alone, to show what their part of a frame is made of; and the
+// torus with a turning camera with and without the live map.
+// For fair ratios run every way in one run, interleaved:
+//   scene_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "app/gl_window.h"
 #include "camera/camera.h"
 #include "core/context_window.h"
@@ -9,6 +13,8 @@
 #include "core/settings.h"
 #include "core/window_handles.h"
 #include "envmap/live_sphere_map.h"
+#include "geometry/model3ds.h"
+#include "geometry/procedural.h"
 #include "platform/platform.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
@@ -17,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -25,14 +32,17 @@ Scene* benchScene = nullptr;
 const char* const objectNames[9] = {"torus",      "sphere",     "teapot",      "cross", "tetrahedron",
                                     "hexahedron", "octahedron", "icosahedron", "none"};
 const char* const modeNames[3] = {"object_linear", "eye_linear", "sphere_map"};
+const char* const drawingNames[2] = {"immediate", "prepared"};
 
+// Each iteration is one Scene::frame and the buffer swap, finished with glFinish.
 void frameOf(benchmark::State& state)
 {
-    int object = int(state.range(0)), mode = int(state.range(1));
+    int object = int(state.range(0)), mode = int(state.range(1)), drawing = int(state.range(2));
     frameState = FrameState();
     frameState.objectIndex = object;
     frameState.texGenMode = mode;
-    state.SetLabel(std::string(objectNames[object]) + "/" + modeNames[mode]);
+    benchScene->immediateDrawing = drawing == 0;
+    state.SetLabel(std::string(objectNames[object]) + "/" + modeNames[mode] + "/" + drawingNames[drawing]);
     for (int warm = 0; warm < 3; ++warm) benchScene->frame();
     for (auto _ : state) {
         benchScene->frame();
@@ -45,10 +55,117 @@ void frameOf(benchmark::State& state)
 void allObjectsAndModes(benchmark::internal::Benchmark* bench)
 {
     for (int object = 0; object < 9; ++object)
-        for (int mode = 0; mode < 3; ++mode) bench->Args({object, mode});
+        for (int mode = 0; mode < 3; ++mode)
+            for (int drawing = 0; drawing < 2; ++drawing) bench->Args({object, mode, drawing});
 }
 
 BENCHMARK(frameOf)->Apply(allObjectsAndModes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The teapot from vertex arrays over its welded vertices with indices, the
+// alternative to its display list: one glDrawElements per object.
+void drawModelArrays(const Model3ds& model)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (const Object3ds& object : model.modelData.objects) {
+        if (object.textured) glEnable(GL_TEXTURE_2D);
+        glColor3ub(255, 255, 255);
+        bool sendTexCoords = object.textured && object.texCoordCount > 0;
+        if (sendTexCoords) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, object.texCoords.data());
+        }
+        glVertexPointer(3, GL_FLOAT, 0, object.vertices.data());
+        glNormalPointer(GL_FLOAT, 0, object.normals.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(object.faces.size() * 3), GL_UNSIGNED_INT, object.faces.data());
+        if (sendTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+enum Way { immediate, displayList, vertexArrays, listOfArrays };
+const char* const wayNames[4] = {"immediate", "display_list", "vertex_arrays", "list_of_arrays"};
+
+// Bench-made alternatives to what the program prepares, released before the Scene.
+DisplayList teapotArraysList;
+
+void drawAlone(int object, Way way)
+{
+    switch (object) {
+    case 0:
+        if (way == immediate)
+            drawTorus(30, 60);
+        else
+            benchScene->torusList.call();
+        break;
+    case 1:
+        if (way == immediate)
+            drawSphere(2, 30, 60);
+        else
+            benchScene->sphereList.call();
+        break;
+    case 2:
+        if (way == immediate)
+            benchScene->teapotModel->drawImmediate();
+        else if (way == displayList)
+            benchScene->teapotModel->draw();
+        else if (way == vertexArrays)
+            drawModelArrays(*benchScene->teapotModel);
+        else {
+            if (!teapotArraysList.recorded())
+                teapotArraysList.record([] { drawModelArrays(*benchScene->teapotModel); });
+            teapotArraysList.call();
+        }
+        break;
+    default:
+        break;  // the clear alone
+    }
+}
+
+// The object alone as the frame draws it (sphere map, texture generation on,
+// lighting off) after a clear, finished with glFinish; in the full view, or
+// in a 1 x 1 viewport where next to nothing is rasterised, so that what
+// remains is the vertex path and the triangle setup.
+void objectAlone(benchmark::State& state)
+{
+    int object = int(state.range(0)), tiny = int(state.range(2));
+    Way way = Way(state.range(1));
+    state.SetLabel(std::string(objectNames[object]) + "/" + wayNames[way] + (tiny ? "/1x1" : "/800x600"));
+    benchScene->restorePerspective();
+    glViewport(0, 0, tiny ? 1 : screenWidth, tiny ? 1 : screenHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -8);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glBindTexture(GL_TEXTURE_2D, benchScene->sixMapTextures[1]);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawAlone(object, way);
+        glFinish();
+    }
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    benchScene->resize(benchScene->viewportWidth, benchScene->viewportHeight);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void objectsAndWays(benchmark::internal::Benchmark* bench)
+{
+    for (int tiny = 0; tiny < 2; ++tiny) {
+        for (int object : {0, 1})
+            for (int way : {immediate, displayList}) bench->Args({object, way, tiny});
+        for (int way : {immediate, displayList, vertexArrays, listOfArrays}) bench->Args({2, way, tiny});
+        bench->Args({8, immediate, tiny});
+    }
+}
+
+BENCHMARK(objectAlone)->Apply(objectsAndWays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The torus mirroring the sphere map while the camera turns a little every
 // frame: with the six maps, and with the live map (V), which then asks for a
@@ -58,6 +175,7 @@ void turningCamera(benchmark::State& state)
     const bool live = state.range(0) != 0;
     frameState = FrameState();
     frameState.liveMap = live;
+    benchScene->immediateDrawing = false;
     state.SetLabel(live ? "torus/live map" : "torus/six maps");
     for (int warm = 0; warm < 3; ++warm) benchScene->frame();
     const long long uploadsBefore = benchScene->liveMap ? benchScene->liveMap->uploads() : 0;
@@ -91,6 +209,7 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
+    teapotArraysList.release();
     delete benchScene;
     closePlainMainWindow();
     benchmark::Shutdown();

@@ -215,7 +215,20 @@ void DxfMesh::loadLevelTextures()
     }
 }
 
+void DxfMesh::prepare()
+{
+    for (int mode = 1; mode <= 2; ++mode) preparedModes[mode - 1].record([this, mode] { drawImmediate(mode); });
+}
+
 void DxfMesh::draw(int mode) const
+{
+    if ((mode == 1 || mode == 2) && preparedModes[mode - 1].recorded())
+        preparedModes[mode - 1].call();
+    else
+        drawImmediate(mode);
+}
+
+void DxfMesh::drawImmediate(int mode) const
 {
     static const float texCoords[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
     static const int cornerOrder[4] = {1, 0, 2, 3};

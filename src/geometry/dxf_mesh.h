@@ -2,6 +2,7 @@
 // layer, with a normal per face and a texture per level named by its layer.
 #pragma once
 
+#include "geometry/display_list.h"
 #include "geometry/vec3.h"
 
 #include <cstdio>
@@ -37,8 +38,16 @@ public:
     unsigned int levelTexture(unsigned int index) const;
     // Mode 1: each textured level with its own texture; mode 2: textured
     // levels with the caller's binding. Untextured levels with texturing off.
-    // Leaves GL_TEXTURE_2D enabled.
+    // Leaves GL_TEXTURE_2D enabled. Replays the prepared lists once prepare()
+    // made them, else sends every face as drawImmediate does.
     void draw(int mode) const;
+    // Sends every face in immediate mode, one strip per face (what the
+    // prepared lists hold).
+    void drawImmediate(int mode) const;
+    // Records both modes' drawing of the faces as read now, with the level
+    // textures of now, into display lists (deleted with the mesh). The faces
+    // and textures must not change afterwards; prepare() again if they do.
+    void prepare();
 
     DxfLevel levels[levelCount];
 
@@ -57,6 +66,7 @@ private:
     void closeFile();
     void loadLevelTextures();
 
+    DisplayList preparedModes[2];  // modes 1 and 2
     std::FILE* file = nullptr;
     char line[100] = {};
     int groupCode = 0;

@@ -27,7 +27,20 @@ Model3ds::~Model3ds()
         if (texture) glDeleteTextures(1, &texture);
 }
 
+void Model3ds::prepare()
+{
+    prepared.record([this] { drawImmediate(); });
+}
+
 void Model3ds::draw() const
+{
+    if (prepared.recorded())
+        prepared.call();
+    else
+        drawImmediate();
+}
+
+void Model3ds::drawImmediate() const
 {
     for (const Object3ds& object : modelData.objects) {
         if (object.textured) glEnable(GL_TEXTURE_2D);

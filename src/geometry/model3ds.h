@@ -2,6 +2,7 @@
 // as lit triangles with smooth vertex normals under the caller's texture.
 #pragma once
 
+#include "geometry/display_list.h"
 #include "geometry/reader3ds.h"
 
 class Model3ds {
@@ -12,15 +13,22 @@ public:
     // switches on GL_LIGHT0, GL_LIGHTING and GL_COLOR_MATERIAL in every case,
     // for the whole program from then on.
     explicit Model3ds(const char* path);
-    // Deletes the material textures (the context must be current).
+    // Deletes the material textures and the prepared list (the context must be current).
     ~Model3ds();
     Model3ds(const Model3ds&) = delete;
     Model3ds& operator=(const Model3ds&) = delete;
 
     // Each object as lit white triangles; binds no texture of its own. Leaves
     // the colour white, and texturing on once a textured object was drawn.
+    // Replays the prepared drawing once prepare() made it, else drawImmediate.
     void draw() const;
+    // The same, sent vertex by vertex in immediate mode.
+    void drawImmediate() const;
+    // Records the drawing of the model as read now (deleted with the model);
+    // modelData must not change afterwards, or prepare() again.
+    void prepare();
 
+    DisplayList prepared;
     unsigned int textures[textureCount];  // texture of material j, or 0
     Reader3ds reader;
     ModelData3ds modelData;

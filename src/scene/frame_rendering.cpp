@@ -19,9 +19,35 @@ namespace {
 constexpr float environmentScale = 10;
 constexpr float mapViewSide = 375;
 
-void drawMesh(const DxfMesh* mesh, int mode)
+// The torus and the sphere of the object list, always the same size.
+void drawTorusObject() { drawTorus(30, 60); }
+void drawSphereObject() { drawSphere(2.0f, 30, 60); }
+
+void drawMesh(const DxfMesh* mesh, int mode, bool immediate)
 {
-    if (mesh) mesh->draw(mode);
+    if (!mesh) return;
+    if (immediate)
+        mesh->drawImmediate(mode);
+    else
+        mesh->draw(mode);
+}
+
+void drawModel(const Model3ds* model, bool immediate)
+{
+    if (!model) return;
+    if (immediate)
+        model->drawImmediate();
+    else
+        model->draw();
+}
+
+// The recording when there is one and it is wanted, else the drawing itself.
+void drawRecorded(const DisplayList& list, void (*draw)(), bool immediate)
+{
+    if (list.recorded() && !immediate)
+        list.call();
+    else
+        draw();
 }
 
 // A textured square with its lower-left corner at the current origin.
@@ -45,6 +71,17 @@ void drawPreviewQuad(float x, float y)
 {
     glTranslatef(x, y, 0);
     drawTexturedSquare(previewSide);
+}
+
+// Each list holds its object exactly as drawn, state changes and texture
+// binds included; texture generation, lighting and the map stay with the frame.
+void Scene::prepareDrawing()
+{
+    torusList.record(drawTorusObject);
+    sphereList.record(drawSphereObject);
+    for (DxfMesh* mesh : {crossMesh, tetrahedronMesh, hexahedronMesh, octahedronMesh, icosahedronMesh, environmentMesh})
+        if (mesh) mesh->prepare();
+    if (teapotModel) teapotModel->prepare();
 }
 
 // Takes the map binding and the matrices of the map selection; pops the
@@ -76,32 +113,35 @@ void Scene::drawObjectAndEnvironment()
     glDisable(GL_TEXTURE_1D);
     glEnable(GL_TEXTURE_2D);
 
+    // Lines drawn from the lists differ from immediate ones in a few pixels
+    // where edges meet, so wireframe is drawn the way it always was.
+    bool immediate = immediateDrawing || wireframe;
     switch (state.objectIndex) {
     case 0:
-        drawTorus(30, 60);
+        drawRecorded(torusList, drawTorusObject, immediate);
         break;
     case 1:
-        drawSphere(2.0f, 30, 60);
+        drawRecorded(sphereList, drawSphereObject, immediate);
         break;
     case 2:
         glColor3f(1, 1, 1);
-        if (teapotModel) teapotModel->draw();
+        drawModel(teapotModel, immediate);
         glColor3f(1, 1, 1);
         break;
     case 3:
-        drawMesh(crossMesh, 2);
+        drawMesh(crossMesh, 2, immediate);
         break;
     case 4:
-        drawMesh(tetrahedronMesh, 2);
+        drawMesh(tetrahedronMesh, 2, immediate);
         break;
     case 5:
-        drawMesh(hexahedronMesh, 2);
+        drawMesh(hexahedronMesh, 2, immediate);
         break;
     case 6:
-        drawMesh(octahedronMesh, 2);
+        drawMesh(octahedronMesh, 2, immediate);
         break;
     case 7:
-        drawMesh(icosahedronMesh, 2);
+        drawMesh(icosahedronMesh, 2, immediate);
         break;
     default:
         break;  // 8: the environment alone
@@ -119,7 +159,7 @@ void Scene::drawObjectAndEnvironment()
 
     camera->look();
     glScalef(environmentScale, environmentScale, environmentScale);
-    drawMesh(environmentMesh, 1);
+    drawMesh(environmentMesh, 1, immediate);
 }
 
 // Leaves the 2D projection of setOrtho for the overlay.

@@ -56,6 +56,7 @@ Scene::Scene()
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     teapotModel = new Model3ds("data/teapot.3ds");
+    prepareDrawing();
 
     if (loadError == 0) initGL();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/frame_timer.h"
+#include "geometry/display_list.h"
 
 class BitmapFont;
 class Camera;
@@ -34,6 +35,10 @@ public:
     void drawObjectAndEnvironment();
     void drawMapViews();
     void drawOverlay();
+    // Records the objects that never change after loading (torus, sphere,
+    // teapot, solids, environment cube) into display lists; called once by
+    // the constructor.
+    void prepareDrawing();
 
     // The other steps of the frame, in the order frame() runs them (see frame.cpp).
     void languageKeys();
@@ -71,6 +76,11 @@ public:
     FrameRateAverager fpsAverager;
     char fpsText[30] = {};
     bool wireframe = false;
+    // Draw the objects vertex by vertex as they are computed instead of from
+    // what prepareDrawing made: the same pictures, slower; for comparisons.
+    bool immediateDrawing = false;
+    DisplayList torusList;
+    DisplayList sphereList;
     int viewportWidth = 0;
     int viewportHeight = 0;
 };

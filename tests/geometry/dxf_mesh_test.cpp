@@ -7,6 +7,7 @@
 #include "support/dxf_writer.h"
 #include "support/feedback_capture.h"
 #include "support/gl_test_context.h"
+#include "support/live_lists.h"
 #include "support/scratch_directory.h"
 #include "textures/texture_loader.h"
 
@@ -16,6 +17,7 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -509,20 +511,23 @@ TEST_F(DxfDrawing, TexturingPerLevelAndMode)
         int leftColour;
         unsigned int boundAfter;
     } cases[] = {{1, 0xFF0000, own}, {2, 0x0000FF, callers}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor3ub(0, 255, 0);
-        glBindTexture(GL_TEXTURE_2D, callers);
-        glDisable(GL_TEXTURE_2D);
-        mesh->draw(c.mode);
-        EXPECT_EQ(pixel(200), c.leftColour);
-        EXPECT_EQ(pixel(600), 0x00FF00) << "untextured level shows the caller's colour";
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-        GLint bound = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(unsigned(bound), c.boundAfter);
-    }
+    // Drawn as read, then replayed from the lists prepare() recorded.
+    for (bool prepared : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << (prepared ? ", prepared" : ""));
+            if (prepared) mesh->prepare();
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColor3ub(0, 255, 0);
+            glBindTexture(GL_TEXTURE_2D, callers);
+            glDisable(GL_TEXTURE_2D);
+            mesh->draw(c.mode);
+            EXPECT_EQ(pixel(200), c.leftColour);
+            EXPECT_EQ(pixel(600), 0x00FF00) << "untextured level shows the caller's colour";
+            EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(unsigned(bound), c.boundAfter);
+        }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDeleteTextures(1, &callers);  // `own` goes with the mesh
 }
@@ -530,7 +535,24 @@ TEST_F(DxfDrawing, TexturingPerLevelAndMode)
 TEST_F(DxfDrawing, EmptyMeshDrawsNothingAndLeavesTexturingOn)
 {
     DxfMesh mesh("no-such-file.dxf");
-    glDisable(GL_TEXTURE_2D);
-    EXPECT_TRUE(captureFeedback([&] { mesh.draw(1); }).empty());
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    for (bool prepared : {false, true}) {
+        if (prepared) mesh.prepare();
+        glDisable(GL_TEXTURE_2D);
+        EXPECT_TRUE(captureFeedback([&] { mesh.draw(1); }).empty());
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    }
+}
+
+TEST_F(DxfDrawing, ThePreparedListsGoWithTheMesh)
+{
+    const std::set<unsigned int> before = liveDisplayLists();
+    DxfTestFace face;
+    face.layer = "l";
+    std::unique_ptr<DxfMesh> mesh = readText(dxfText({face}));
+    mesh->prepare();
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 2) << "one list per mode";
+    mesh->prepare();
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 2) << "preparing again replaces them";
+    mesh.reset();
+    EXPECT_EQ(liveDisplayLists(), before);
 }

@@ -7,6 +7,7 @@
 #include "support/dxf_writer.h"
 #include "support/feedback_capture.h"
 #include "support/gl_test_context.h"
+#include "support/live_lists.h"
 #include "support/scratch_directory.h"
 #include "support/writer3ds.h"
 #include "textures/texture_loader.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 using namespace w3ds;
 
@@ -144,35 +146,50 @@ TEST_F(ModelTest, Drawing)
          model(plain, points(triangle) + uv + faces({{0, 1, 2}}, materialGroup("plain"))), false, false, false},
         {"untextured keeps texturing on", model(plain, points(triangle) + uv + faces({{0, 1, 2}})), true, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::unique_ptr<Model3ds> m = load(c.bytes);
-        glDisable(GL_LIGHTING);
-        if (c.texturingBefore)
-            glEnable(GL_TEXTURE_2D);
-        else
-            glDisable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glColor3ub(10, 20, 30);
-        glTexCoord2f(7, 7);  // what a vertex shows when none is sent
-        std::vector<FeedbackVertex> v = feedbackVertices(captureFeedback([&] { m->draw(); }));
-        ASSERT_EQ(v.size(), 3u);
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(v[k].position.x, triangle[k].x, 1e-4);
-            EXPECT_NEAR(v[k].position.y, triangle[k].y, 1e-4);
-            EXPECT_FLOAT_EQ(v[k].colour[0], 1);
-            EXPECT_FLOAT_EQ(v[k].colour[2], 1);
+    // Drawn as read, and replayed from the recording prepare() made.
+    for (bool prepared : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.label << (prepared ? ", prepared" : ""));
+            std::unique_ptr<Model3ds> m = load(c.bytes);
+            if (prepared) m->prepare();
+            glDisable(GL_LIGHTING);
+            if (c.texturingBefore)
+                glEnable(GL_TEXTURE_2D);
+            else
+                glDisable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glColor3ub(10, 20, 30);
+            glTexCoord2f(7, 7);  // what a vertex shows when none is sent
+            std::vector<FeedbackVertex> v = feedbackVertices(captureFeedback([&] { m->draw(); }));
+            ASSERT_EQ(v.size(), 3u);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(v[k].position.x, triangle[k].x, 1e-4);
+                EXPECT_NEAR(v[k].position.y, triangle[k].y, 1e-4);
+                EXPECT_FLOAT_EQ(v[k].colour[0], 1);
+                EXPECT_FLOAT_EQ(v[k].colour[2], 1);
+            }
+            EXPECT_FLOAT_EQ(v[1].texture[0], c.sendsTexCoords ? 0.75f : 7);
+            EXPECT_FLOAT_EQ(v[2].texture[1], c.sendsTexCoords ? 1 : 7);
+            EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_2D)), c.texturingAfter);
+            GLint bound = -1;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ(bound, 0) << "the caller's binding stays";
+            GLfloat colour[4];
+            glGetFloatv(GL_CURRENT_COLOR, colour);
+            EXPECT_FLOAT_EQ(colour[1], 1) << "the colour stays white";
         }
-        EXPECT_FLOAT_EQ(v[1].texture[0], c.sendsTexCoords ? 0.75f : 7);
-        EXPECT_FLOAT_EQ(v[2].texture[1], c.sendsTexCoords ? 1 : 7);
-        EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_2D)), c.texturingAfter);
-        GLint bound = -1;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(bound, 0) << "the caller's binding stays";
-        GLfloat colour[4];
-        glGetFloatv(GL_CURRENT_COLOR, colour);
-        EXPECT_FLOAT_EQ(colour[1], 1) << "the colour stays white";
-    }
+}
+
+TEST_F(ModelTest, ThePreparedDrawingGoesWithTheModel)
+{
+    const std::set<unsigned int> before = liveDisplayLists();
+    std::unique_ptr<Model3ds> m = load(model("", points(triangle) + faces({{0, 1, 2}})));
+    m->prepare();
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 1);
+    m->prepare();
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 1) << "preparing again replaces the list";
+    m.reset();
+    EXPECT_EQ(liveDisplayLists(), before);
 }
 
 TEST_F(ModelTest, DrawsTheSmoothNormals)
