@@ -9,11 +9,14 @@
 
 namespace {
 
-// The GL thread keeps a core for the frame; the rest compute the map.
+// A quarter of the cores compute the map; the rest stay with the frame and
+// the software GL's own drawing threads, which the frame rate depends on (on
+// 15 cores: about 90 maps a second at 256 x 256, 60% of the frame rate kept;
+// with half of the cores the maps come faster but the frames slow below half).
 int workerThreads()
 {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::max(1, cores - 1);
+    return std::max(1, cores / 4);
 }
 
 }  // namespace
