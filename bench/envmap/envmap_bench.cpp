@@ -9,17 +9,17 @@
 #include "core/context_window.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform.h"
+#include "support/portable.h"
 #include "support/test_environment.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,11 +48,11 @@ const DxfMesh& environment(int split)
     auto& mesh = meshes[split];
     if (!mesh) {
         const std::string directory = workDirectory + "/split" + std::to_string(split);
-        mkdir(directory.c_str(), 0755);
+        std::filesystem::create_directory(directory);
         writeTestEnvironment(directory, split);
-        chdir(directory.c_str());
+        std::filesystem::current_path(directory);
         mesh = std::make_unique<DxfMesh>("data/test_cube.dxf");
-        chdir(workDirectory.c_str());
+        std::filesystem::current_path(workDirectory);
     }
     return *mesh;
 }
@@ -263,14 +263,13 @@ void shippedRayCast(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    char pattern[] = "/tmp/lumivane_bench_XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    workDirectory = pattern;
+    workDirectory = makeTemporaryDirectory("lumivane_bench").string();
+    if (workDirectory.empty()) return 1;
     if (!openContext()) {
         std::fprintf(stderr, "envmap_bench: no GL context\n");
         return 1;
     }
-    if (access("data/environment_jpg.dxf", R_OK) == 0) {
+    if (std::filesystem::is_regular_file("data/environment_jpg.dxf")) {
         shippedEnvironment = std::make_unique<DxfMesh>("data/environment_jpg.dxf");
         benchmark::RegisterBenchmark("shippedSingleCapture", shippedSingleCapture)
             ->Unit(benchmark::kMillisecond)
@@ -280,10 +279,13 @@ int main(int argc, char** argv)
             ->MinTime(1.0)
             ->UseRealTime();
     }
-    if (chdir(pattern) != 0) return 1;
+    std::error_code error;
+    std::filesystem::current_path(workDirectory, error);
+    if (error) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::system(("rm -rf " + workDirectory).c_str());
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
+    std::filesystem::remove_all(workDirectory, error);
     return 0;
 }

@@ -5,13 +5,13 @@
 #include "geometry/dxf_mesh.h"
 #include "geometry/reader3ds.h"
 #include "support/dxf_writer.h"
+#include "support/portable.h"
 #include "support/writer3ds.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,9 +20,8 @@ namespace {
 std::string directory()
 {
     static std::string made = [] {
-        char pattern[] = "/tmp/lumivane-geometry-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        return std::string(dir ? dir : "/tmp");
+        std::filesystem::path made = makeTemporaryDirectory("lumivane-geometry-bench");
+        return made.empty() ? std::filesystem::temp_directory_path().string() : made.string();
     }();
     return made;
 }
@@ -52,11 +51,13 @@ std::string grid3ds(int rows, int columns)
                                        object("grid", mesh(points(vertices) + faces(triangles, materialGroup("m"))))));
 }
 
-std::string manyFaces(int count)
+// lightWave: each face's corners in the order LightWave writes them, fourth first.
+std::string manyFaces(int count, bool lightWave = false)
 {
     std::vector<DxfTestFace> faces;
     for (int i = 0; i < count; ++i) {
         DxfTestFace f = squareOn("layer" + std::to_string(i % 10));
+        if (lightWave) f.codes = lightWaveCornerCodes();
         for (Vec3& c : f.corners) c = c + Vec3(float(i % 100), float(i / 100), 0);
         faces.push_back(f);
     }
@@ -84,11 +85,12 @@ void read3ds(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+// range(1): 1 for the corners in LightWave's order.
 void readDxf(benchmark::State& state)
 {
     const int count = int(state.range(0));
     std::string path = directory() + "/faces" + std::to_string(count) + ".dxf";
-    writeFile(path, manyFaces(count));
+    writeFile(path, manyFaces(count, state.range(1) == 1));
     for (auto _ : state) {
         DxfMesh mesh(path.c_str());
         benchmark::DoNotOptimize(mesh.levels[0].faces.data());
@@ -106,13 +108,14 @@ void readDxf(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(read3ds)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(readDxf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(readDxf)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    rmdir(directory().c_str());
+    std::error_code error;
+    std::filesystem::remove(directory(), error);
     return 0;
 }

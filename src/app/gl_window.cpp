@@ -10,6 +10,7 @@
 #include "core/input.h"
 #include "core/load_error.h"
 #include "core/settings.h"
+#include "core/user_files.h"
 #include "core/window_handles.h"
 #include "scene/gl_check.h"
 #include "scene/scene.h"
@@ -254,12 +255,16 @@ int runProgram(Instance instance, const ProgramOptions& options)
     if (options.checkGl) checkGlErrors = true;
 
     hInstance = instance;
+    userModelPath = options.model;
+    userModelZUp = options.modelZUp;
+    userEnvironmentPath = options.environment;
     bool ask = readSettings();
     if (capture) return runCapture(options);
     environmentSkyFaces = options.skyFaces;
     environmentSkyPanorama = options.skyPanorama;
     if (ask) askFullscreen();
-    if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 0;
+    // A model or environment the user named that can't be read ends the program as a failure.
+    if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return userFileFailed ? 1 : 0;
 
     Message message{nullptr, 0, 0, 0};
     bool done = false;
@@ -309,4 +314,4 @@ int runProgram(Instance instance, const ProgramOptions& options)
     return endedOnQuit ? int(message.wParam) : 0;
 }
 
-int WinMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }
+int winMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }

@@ -1,5 +1,6 @@
 // The program's entry point: reads the command line, starts the platform and
 // runs the program.
+#include "app/file_info.h"
 #include "app/gl_window.h"
 #include "app/program_options.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         std::printf("lumivane %s\n", LUMIVANE_VERSION);
         return 0;
     }
+    // No window system is started: the readers' messages are caught and printed.
+    if (options.info) return printFileInfo(options.infoFiles, stdout);
     int status = runProgram(platformInstance(), options);
     platformStop();
     return status;

@@ -1,7 +1,9 @@
 // The command line: --help, --version, --headless, --frames, --keys,
 // --check-gl, --capture and the capture's --method, --size, --format, --out,
-// --faces and --panorama.
+// --faces and --panorama, the user's --model and --environment, and --info.
 #include "app/program_options.h"
+
+#include "core/user_files.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -45,10 +47,19 @@ const char* const usage =
     "                      negx .. negz or right left top bottom front back, each\n"
     "                      .jpg or .png\n"
     "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
+    "  --model FILE        show FILE (.3ds or .dxf) in place of the teapot, centred\n"
+    "                      and scaled to the teapot's size; its textures are looked\n"
+    "                      up beside it, in any letter case\n"
+    "  --model-up y|z      the axis that is up in the model's file (y by default;\n"
+    "                      3DS exporters often store z up)\n"
+    "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
+    "                      layers name beside it\n"
+    "  --info FILE...      print what the readers make of each .3ds or .dxf file as\n"
+    "                      \"key: value\" lines and exit (status 1 when one can't be read)\n"
     "\n"
     "Without a display the program says so and runs headless.\n"
-    "Exit status: 0 normally, 2 for a bad command line; --capture: 1 when a map\n"
-    "can't be made or written.\n";
+    "Exit status: 0 normally, 1 when a model or environment given can't be read,\n"
+    "2 for a bad command line; --capture: 1 when a map can't be made or written.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
@@ -111,7 +122,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
         }
         bool takesValue = option == "--frames" || option == "--keys" || option == "--capture" || option == "--method" ||
                           option == "--size" || option == "--format" || option == "--out" || option == "--faces" ||
-                          option == "--panorama";
+                          option == "--panorama" || option == "--model" || option == "--model-up" ||
+                          option == "--environment";
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 error = "option " + option + " needs a value";
@@ -181,6 +193,30 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             (option == "--out"     ? options.outputFolder
              : option == "--faces" ? options.skyFaces
                                    : options.skyPanorama) = value;
+        } else if (option == "--model") {
+            std::string extension = lowerExtension(value);
+            if (extension != "3ds" && extension != "dxf") {
+                error = "--model takes a .3ds or .dxf file, not \"" + value + "\"";
+                return false;
+            }
+            options.model = value;
+        } else if (option == "--model-up") {
+            if (value != "y" && value != "z") {
+                error = "--model-up takes y or z, not \"" + value + "\"";
+                return false;
+            }
+            options.modelZUp = value == "z";
+        } else if (option == "--environment") {
+            if (lowerExtension(value) != "dxf") {
+                error = "--environment takes a .dxf file, not \"" + value + "\"";
+                return false;
+            }
+            options.environment = value;
+        } else if (option == "--info") {
+            options.info = true;
+        } else if (option.compare(0, 1, "-") != 0 || option == "-") {
+            // A file for --info, wherever it stands on the line.
+            options.infoFiles.push_back(argv[i]);
         } else {
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
@@ -188,6 +224,14 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
         if (captureOnly.empty() &&
             (option == "--method" || option == "--size" || option == "--format" || option == "--out"))
             captureOnly = option;
+    }
+    if (!options.infoFiles.empty() && !options.info) {
+        error = "unexpected argument \"" + options.infoFiles.front() + "\" (files are read with --info)";
+        return false;
+    }
+    if (options.info && options.infoFiles.empty()) {
+        error = "--info needs at least one file";
+        return false;
     }
     return checkCaptureOptions(options, captureOnly, error);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 void flipRows(const unsigned char* bottomFirst, unsigned char* topFirst, int width, int height)
@@ -57,7 +59,10 @@ RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* p
     bool good = std::fwrite(pixels, 1, bytes, file) == bytes;
     good = std::fflush(file) == 0 && good;
     good = std::fclose(file) == 0 && good;
-    if (good) good = std::rename(temporary.c_str(), name.c_str()) == 0;
+    // Replaces an existing file of that name on every system (C's rename does not on Windows).
+    std::error_code error;
+    if (good) std::filesystem::rename(temporary, name, error);
+    good = good && !error;
     if (!good) {
         std::remove(temporary.c_str());
         return RawWriteResult::notWritten;

@@ -1,5 +1,6 @@
 // Reading a DXF file into a DxfMesh: one pass over the text that picks out the
-// 3DFACE entities and passes over everything else line by line.
+// 3DFACE entities and passes over everything else line by line. A face is read
+// by its group codes, so corners may come in any order.
 #include "geometry/dxf_mesh.h"
 
 #include "core/load_error.h"
@@ -15,6 +16,17 @@
 #include <cstring>
 
 namespace {
+
+// One byte without taking the stream's lock each time (the reader is the only
+// user of its file).
+inline int readByte(std::FILE* file)
+{
+#ifdef _WIN32
+    return _getc_nolock(file);
+#else
+    return getc_unlocked(file);
+#endif
+}
 
 const int groupCodeLimit = 8;
 const int lineLimit = 98;
@@ -34,16 +46,37 @@ int parseInteger(const char* text)
     return negative ? -value : value;
 }
 
+// A group-code line (spaces already removed): an optional sign and one to
+// nine digits, tabs around them allowed. Anything else means the lines of an
+// entity are no longer in pairs.
+bool parseGroupCode(const char* text, int& code)
+{
+    while (*text == '\t') ++text;
+    const char* start = text;
+    if (*text == '-' || *text == '+') ++text;
+    const char* digits = text;
+    while (*text >= '0' && *text <= '9') ++text;
+    if (text == digits || text - digits > 9) return false;
+    while (*text == '\t') ++text;
+    if (*text) return false;
+    code = parseInteger(start);
+    return true;
+}
+
 }  // namespace
 
-DxfMesh::DxfMesh(const char* path)
+DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolder(textures)
 {
     file = openRegularFile(path, "rb");
     if (!file) {
         loadError = 1;
         return;
     }
-    if (!readGroupCode() || !readLine()) return;
+    // Comment pairs (group code 999) before the first section are passed over.
+    if (!readGroupCode()) return;
+    while (groupCode == 999)
+        if (!skipValue() || !readGroupCode()) return;
+    if (!readLine()) return;
     if (groupCode != 0 || !is(line, "SECTION")) {
         messageBox(nullptr, "Chybny zaciatok suboru", "Chyba", boxOk);
         loadError = 1;
@@ -59,7 +92,12 @@ DxfMesh::DxfMesh(const char* path)
             }
         }
         if (is(line, "EOF")) break;
-        if (!readFace()) return;
+        FaceEnd end = readFace();
+        if (end == FaceEnd::stopped) return;
+        if (end == FaceEnd::fileEnded) {
+            loadLevelTextures();
+            return;
+        }
     }
     closeFile();
     loadLevelTextures();
@@ -96,12 +134,12 @@ bool DxfMesh::readRawLine(char* buffer, int limit)
     int count = 0;
     bool any = false;
     while (count <= limit) {
-        int c = getc_unlocked(file);
+        int c = readByte(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
         if (c == '\r') {
-            int next = getc_unlocked(file);
+            int next = readByte(file);
             if (next == '\n') break;
             if (next != EOF) std::ungetc(next, file);
         }
@@ -147,18 +185,105 @@ bool DxfMesh::readNumber(float& value)
     return true;
 }
 
-bool DxfMesh::readFace()
+bool DxfMesh::skipValue()
+{
+    if (!file) {
+        endOfFile();
+        return false;
+    }
+    bool any = false;
+    for (;;) {
+        int c = getc_unlocked(file);
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') break;
+    }
+    if (!any) {
+        endOfFile();
+        return false;
+    }
+    return true;
+}
+
+DxfMesh::FaceEnd DxfMesh::readFace()
+{
+    // Each corner value goes to the corner and axis its code names (10..13 x,
+    // 20..23 y, 30..33 z). The layer counts when it comes before the first
+    // corner value. Files that write the codes in their usual order read as
+    // they always did.
+    char layer[nameLength + 1] = {};
+    bool hasLayer = false;
+    bool cornerSeen = false;
+    float values[4][3] = {};
+    bool given[4][3] = {};
+    auto allGiven = [&given] {
+        for (auto& corner : given)
+            for (bool axis : corner)
+                if (!axis) return false;
+        return true;
+    };
+    auto build = [&values](DxfFace& face) {
+        for (int k = 0; k < 4; ++k) face.corners[k] = Vec3(values[k][0], values[k][1], values[k][2]);
+        Vec3 e1 = face.corners[1] - face.corners[0];
+        Vec3 e2 = face.corners[2] - face.corners[1];
+        face.normal = cross(e1, e2).normalized();
+    };
+    for (;;) {
+        if (!readLine()) {
+            // The file ended between pairs: a face with all twelve values is kept.
+            if (!allGiven()) return FaceEnd::stopped;
+            DxfFace face;
+            build(face);
+            return addFace(face, hasLayer ? layer : nullptr) ? FaceEnd::fileEnded : FaceEnd::stopped;
+        }
+        int code = 0;
+        // A line that is no group code: the pairs are lost. A face with all
+        // twelve values is kept, any other dropped; the scan goes on from this line.
+        if (!parseGroupCode(line, code)) {
+            if (!allGiven()) return FaceEnd::next;
+            DxfFace face;
+            build(face);
+            return addFace(face, hasLayer ? layer : nullptr) ? FaceEnd::next : FaceEnd::stopped;
+        }
+        if (code == 0) break;
+        int axis = code / 10 - 1, corner = code % 10;
+        if (code >= 10 && code <= 33 && axis <= 2 && corner <= 3) {
+            float value = 0;
+            if (!readNumber(value)) return FaceEnd::stopped;
+            values[corner][axis] = value;
+            given[corner][axis] = true;
+            cornerSeen = true;
+        } else if (code == 8 && !cornerSeen && !hasLayer) {
+            if (!readLine()) return FaceEnd::stopped;
+            // A name longer than the field is cut; it is compared as cut.
+            std::snprintf(layer, sizeof layer, "%.*s", nameLength, line);
+            hasLayer = true;
+        } else if (!skipValue()) {
+            return FaceEnd::stopped;
+        }
+    }
+
+    // The entity ended. Its first three corners must be there (an axis not
+    // given is 0); a missing fourth corner is the third, as DXF defines it.
+    bool corners[4];
+    for (int k = 0; k < 4; ++k) corners[k] = given[k][0] || given[k][1] || given[k][2];
+    if (corners[0] && corners[1] && corners[2]) {
+        if (!corners[3])
+            for (int a = 0; a < 3; ++a) values[3][a] = values[2][a];
+        DxfFace face;
+        build(face);
+        if (!addFace(face, hasLayer ? layer : nullptr)) return FaceEnd::stopped;
+    }
+    // The next entity's name, for the scan.
+    return readLine() ? FaceEnd::next : FaceEnd::fileEnded;
+}
+
+bool DxfMesh::addFace(const DxfFace& face, const char* layer)
 {
     DxfLevel* level = nullptr;
-    while (!is(line, "8") && !is(line, "10"))
-        if (!readLine()) return false;
-    if (is(line, "8")) {
-        if (!readLine()) return false;
-        // A name longer than the field is cut; it is compared as cut.
-        char name[nameLength + 1];
-        std::snprintf(name, sizeof name, "%.*s", nameLength, line);
+    if (layer) {
         for (DxfLevel& candidate : levels)
-            if (candidate.named && is(candidate.name, name)) {
+            if (candidate.named && is(candidate.name, layer)) {
                 level = &candidate;
                 break;
             }
@@ -166,7 +291,7 @@ bool DxfMesh::readFace()
             for (DxfLevel& candidate : levels)
                 if (candidate.faceCount == 0) {
                     level = &candidate;
-                    std::memcpy(level->name, name, sizeof name);
+                    std::memcpy(level->name, layer, nameLength + 1);
                     level->named = true;
                     break;
                 }
@@ -184,22 +309,6 @@ bool DxfMesh::readFace()
         loadError = 1;
         return false;
     }
-    while (!is(line, "10"))
-        if (!readLine()) return false;
-
-    // The group codes 20, 30, 11, ... 33 are taken to follow in their fixed
-    // order, one value line each; their own lines are read, not examined.
-    float values[12];
-    if (!readNumber(values[0])) return false;
-    for (int i = 1; i < 12; ++i)
-        if (!readLine() || !readNumber(values[i])) return false;
-    DxfFace face;
-    for (int k = 0; k < 4; ++k) face.corners[k] = Vec3(values[3 * k], values[3 * k + 1], values[3 * k + 2]);
-
-    Vec3 e1 = face.corners[1] - face.corners[0];
-    Vec3 e2 = face.corners[2] - face.corners[1];
-    face.normal = cross(e1, e2).normalized();
-
     level->faces.push_back(face);
     ++level->faceCount;
     return true;
@@ -211,7 +320,16 @@ void DxfMesh::loadLevelTextures()
         if (!level.named) continue;
         for (char* c = level.name; *c; ++c)
             if (*c == '_') *c = '.';
-        if (!loadTexture(level.name, &level.texture)) level.named = false;
+        if (!textureFolder.load) continue;
+        if (textureFolder.userFiles && hasImageExtension(level.name) &&
+            findTextureFile(textureFolder.path, level.name).empty()) {
+            std::fprintf(stderr,
+                         "lumivane: warning: the layer's picture %s is not in %s; the layer is drawn untextured\n",
+                         level.name, textureFolder.path.empty() ? "the working directory" : textureFolder.path.c_str());
+            level.named = false;
+            continue;
+        }
+        if (!loadTextureIn(textureFolder.path, level.name, &level.texture)) level.named = false;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "geometry/display_list.h"
 #include "geometry/vec3.h"
+#include "textures/texture_loader.h"
 
 #include <cstdio>
 #include <vector>
@@ -27,9 +28,10 @@ public:
     // Longest layer name kept; longer names are cut to their first 31 characters.
     static constexpr int nameLength = 31;
 
-    // Reads the file and loads the level textures; never aborts (on failure
-    // it tells the user where it has a message and sets loadError).
-    explicit DxfMesh(const char* path);
+    // Reads the file and loads the level textures (from data/ unless told
+    // otherwise); never aborts (on failure it tells the user where it has a
+    // message and sets loadError).
+    explicit DxfMesh(const char* path, const TextureFolder& textures = TextureFolder());
     ~DxfMesh();
     DxfMesh(const DxfMesh&) = delete;
     DxfMesh& operator=(const DxfMesh&) = delete;
@@ -52,13 +54,23 @@ public:
     DxfLevel levels[levelCount];
 
 private:
+    // How reading one face ended: the scan goes on, reading stopped (after its
+    // message), or the file ended after the last whole face (textures still load).
+    enum class FaceEnd { next, stopped, fileEnded };
+
     // Each reader returns false after it has reported that the file ended
     // (and closed it); reading stops then.
     bool readGroupCode();
     bool readLine();
     bool readNumber(float& value);
-    // Reads one 3DFACE (line buffer holds "3DFACE"); false when reading stopped.
-    bool readFace();
+    // Reads a value line that is not used, whatever its length.
+    bool skipValue();
+    // Reads one 3DFACE (line buffer holds "3DFACE") pair by pair up to the
+    // next group code 0, whose value is left in the line buffer.
+    FaceEnd readFace();
+    // Appends a face to the level of its layer (or the unnamed level); false
+    // after the message when no level is left.
+    bool addFace(const DxfFace& face, const char* layer);
     // Reads one line of at most `limit` characters (a longer line gives its
     // first limit + 1 characters, the rest comes as the next line) without its line end.
     bool readRawLine(char* buffer, int limit);
@@ -67,6 +79,7 @@ private:
     void loadLevelTextures();
 
     DisplayList preparedModes[2];  // modes 1 and 2
+    TextureFolder textureFolder;
     std::FILE* file = nullptr;
     char line[100] = {};
     int groupCode = 0;

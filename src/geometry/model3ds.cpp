@@ -6,14 +6,28 @@
 
 #include <GL/gl.h>
 
-Model3ds::Model3ds(const char* path)
+#include <cstdio>
+
+Model3ds::Model3ds(const char* path, const TextureFolder& folder)
 {
     for (unsigned int& texture : textures) texture = 0;
     reader.read(modelData, path);
     // The reader keeps at most textureCount materials, one texture each.
-    for (int j = 0; j < modelData.materialCount && j < textureCount; ++j) {
+    for (int j = 0; j < modelData.materialCount && j < textureCount && folder.load; ++j) {
         const Material3ds& material = modelData.materials[size_t(j)];
-        if (material.textureFile[0] && !loadTexture(material.textureFile, &textures[j])) loadError = 1;
+        if (!material.textureFile[0]) continue;
+        if (!folder.userFiles) {
+            if (!loadTextureIn(folder.path, material.textureFile, &textures[j])) loadError = 1;
+            continue;
+        }
+        // A user's model is shown with the sphere map whatever its textures do.
+        const char* where = folder.path.empty() ? "the working directory" : folder.path.c_str();
+        if (findTextureFile(folder.path, material.textureFile).empty())
+            std::fprintf(stderr, "lumivane: warning: the texture %s of %s is not in %s; shown with the sphere map\n",
+                         material.textureFile, path, where);
+        else if (!loadTextureIn(folder.path, material.textureFile, &textures[j]))
+            std::fprintf(stderr, "lumivane: warning: the texture %s of %s can't be read; shown with the sphere map\n",
+                         material.textureFile, path);
     }
     // Lighting for the model, switched on once for the whole program.
     glEnable(GL_LIGHT0);

@@ -4,15 +4,17 @@
 
 #include "geometry/display_list.h"
 #include "geometry/reader3ds.h"
+#include "textures/texture_loader.h"
 
 class Model3ds {
 public:
     static constexpr int textureCount = ModelData3ds::maxMaterials;
 
-    // Reads the file, loads the material textures (loadError on failure) and
-    // switches on GL_LIGHT0, GL_LIGHTING and GL_COLOR_MATERIAL in every case,
-    // for the whole program from then on.
-    explicit Model3ds(const char* path);
+    // Reads the file, loads the material textures (from data/ unless told
+    // otherwise; loadError on failure, or a warning on standard error for a
+    // user's file) and switches on GL_LIGHT0, GL_LIGHTING and
+    // GL_COLOR_MATERIAL in every case, for the whole program from then on.
+    explicit Model3ds(const char* path, const TextureFolder& textures = TextureFolder());
     // Deletes the material textures and the prepared list (the context must be current).
     ~Model3ds();
     Model3ds(const Model3ds&) = delete;

@@ -51,7 +51,7 @@ void Reader3ds::readFile(ModelData3ds& target, std::FILE* source, const char* pa
 {
     file = source;
     model = &target;
-    damaged = false;
+    walkDamaged = false;
     depth = 0;
     Chunk3ds primary;
     if (!readChunkHeader(primary, nullptr) || primary.id != 0x4D4D) {
@@ -89,13 +89,13 @@ bool Reader3ds::readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent)
     size_t got = std::fread(header, 1, sizeof header, file);
     chunk.consumed = uint32_t(got);
     if (got < sizeof header) {
-        damaged = true;
+        walkDamaged = true;
         return false;
     }
     chunk.id = littleU16(header);
     chunk.size = littleU32(header + 2);
     if (parent && (chunk.size < sizeof header || chunk.size > parent->size - parent->consumed)) {
-        damaged = true;
+        walkDamaged = true;
         return false;
     }
     return true;
@@ -104,13 +104,13 @@ bool Reader3ds::readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent)
 bool Reader3ds::readBytes(Chunk3ds& chunk, void* destination, uint32_t count)
 {
     if (chunk.consumed > chunk.size || count > chunk.size - chunk.consumed) {
-        damaged = true;
+        walkDamaged = true;
         return false;
     }
     size_t got = std::fread(destination, 1, count, file);
     chunk.consumed += uint32_t(got);
     if (got < count) {
-        damaged = true;
+        walkDamaged = true;
         return false;
     }
     return true;
@@ -127,7 +127,7 @@ bool Reader3ds::readU16(Chunk3ds& chunk, uint16_t& value)
 void Reader3ds::skip(Chunk3ds& chunk)
 {
     unsigned char discard[4096];
-    while (!damaged && chunk.consumed < chunk.size) {
+    while (!walkDamaged && chunk.consumed < chunk.size) {
         uint32_t rest = chunk.size - chunk.consumed;
         readBytes(chunk, discard, rest < sizeof discard ? rest : uint32_t(sizeof discard));
     }
@@ -157,7 +157,7 @@ bool Reader3ds::readName(Chunk3ds& chunk, char (&name)[255])
 
 void Reader3ds::walkTopLevel(Chunk3ds& parent)
 {
-    while (!damaged && parent.consumed < parent.size) {
+    while (!walkDamaged && parent.consumed < parent.size) {
         Chunk3ds child;
         if (!readChunkHeader(child, &parent)) return;
         if (depth >= maxDepth) {
@@ -169,13 +169,9 @@ void Reader3ds::walkTopLevel(Chunk3ds& parent)
             if ((littleU32(version) & 0xFFFF) > 3)
                 messageBox(nullptr, "This 3DS file is over version 3 so it may load incorrectly", "Warning", boxOk);
         } else if (child.id == 0x3D3D) {
-            // The first child, the mesh version, is read and not used.
-            if (child.consumed < child.size) {
-                Chunk3ds meshVersion;
-                if (!readChunkHeader(meshVersion, &child)) return;
-                skip(meshVersion);
-                child.consumed += meshVersion.consumed;
-            }
+            // Its children, the mesh version (0x3D3E) among them, are walked
+            // like the primary chunk's; the version is skipped as unknown, so
+            // a material or object written first is read like any other.
             ++depth;
             walkTopLevel(child);
             --depth;
@@ -202,7 +198,7 @@ void Reader3ds::walkTopLevel(Chunk3ds& parent)
 
 void Reader3ds::walkObject(Chunk3ds& parent, size_t objectIndex)
 {
-    while (!damaged && parent.consumed < parent.size) {
+    while (!walkDamaged && parent.consumed < parent.size) {
         Chunk3ds child;
         if (!readChunkHeader(child, &parent)) return;
         Object3ds& object = model->objects[objectIndex];
@@ -229,7 +225,7 @@ void Reader3ds::walkObject(Chunk3ds& parent, size_t objectIndex)
 
 void Reader3ds::walkMaterial(Chunk3ds& parent)
 {
-    while (!damaged && parent.consumed < parent.size) {
+    while (!walkDamaged && parent.consumed < parent.size) {
         Chunk3ds child;
         if (!readChunkHeader(child, &parent)) return;
         Material3ds& material = model->materials.back();
@@ -254,13 +250,13 @@ void Reader3ds::walkMaterial(Chunk3ds& parent)
 
 // A 16-bit count, then count records of recordSize bytes. The count is checked
 // against the chunk's data before anything is made; records that don't fit
-// mark the file damaged.
+// mark the file walkDamaged.
 bool Reader3ds::readCountedRecords(Chunk3ds& chunk, uint32_t recordSize, uint16_t& count,
                                    std::vector<unsigned char>& bytes)
 {
     if (!readU16(chunk, count)) return false;
     if (uint32_t(count) * recordSize > chunk.size - chunk.consumed) {
-        damaged = true;
+        walkDamaged = true;
         return false;
     }
     bytes.resize(size_t(count) * recordSize);

@@ -68,6 +68,8 @@ public:
     // The same on a file opened by the caller (who closes it), such as a
     // memory buffer through fmemopen; path only names it in messages.
     void readFile(ModelData3ds& model, std::FILE* source, const char* path);
+    // Whether the last read ended early at damage (see read).
+    bool damaged() const { return walkDamaged; }
 
 private:
     bool readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent);
@@ -92,8 +94,8 @@ private:
 
     std::FILE* file = nullptr;
     ModelData3ds* model = nullptr;
-    bool damaged = false;  // the walk ends at once
-    int depth = 0;         // nesting of walks; deeper chunks are skipped
+    bool walkDamaged = false;  // the walk ends at once
+    int depth = 0;             // nesting of walks; deeper chunks are skipped
 };
 
 // Smooth unit normals for every vertex of every object: the area-weighted sum

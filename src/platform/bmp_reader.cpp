@@ -1,10 +1,10 @@
-// BMP files through SDL's own loader, converted to packed RGB rows with the
-// bottom row of the picture first, as OpenGL takes them.
+// BMP files: the header is checked here, the pixels are decoded by the window
+// system's own reader into packed RGB rows with the bottom row first, as
+// OpenGL takes them.
 #include "platform/bmp_reader.h"
 
 #include "platform/platform.h"
-
-#include <SDL2/SDL.h>
+#include "platform/platform_core.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +26,8 @@ int32_t readLittle32(const unsigned char* bytes)
 
 int readLittle16(const unsigned char* bytes) { return bytes[0] | bytes[1] << 8; }
 
-// Looks at the header before SDL reserves memory for the picture. Returns an
-// empty string when it is acceptable (or too short or foreign to tell: SDL then
+// Looks at the header before the decoder reserves memory for the picture. Returns an
+// empty string when it is acceptable (or too short or foreign to tell: the decoder then
 // gives its own reason), else the reason to refuse: a side beyond maxBmpSide,
 // or uncompressed rows that the file is too short to hold.
 std::string checkHeader(const char* path)
@@ -79,27 +79,11 @@ std::unique_ptr<BmpImage> readBmpFile(const char* path)
         reportFailure(path, refusal);
         return nullptr;
     }
-    SDL_Surface* loaded = SDL_LoadBMP(path);
-    if (!loaded) {
-        reportFailure(path, SDL_GetError());
-        return nullptr;
-    }
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) {
-        reportFailure(path, SDL_GetError());
-        return nullptr;
-    }
     auto image = std::make_unique<BmpImage>();
-    image->width = rgb->w;
-    image->height = rgb->h;
-    size_t rowBytes = size_t(rgb->w) * 3;
-    image->pixels.resize(rowBytes * size_t(rgb->h));
-    // SDL surfaces hold the top row first; the picture's bottom row goes first here.
-    const unsigned char* source = static_cast<const unsigned char*>(rgb->pixels);
-    for (int row = 0; row < rgb->h; ++row)
-        std::memcpy(image->pixels.data() + size_t(row) * rowBytes,
-                    source + size_t(rgb->h - 1 - row) * size_t(rgb->pitch), rowBytes);
-    SDL_FreeSurface(rgb);
+    std::string reason;
+    if (!core::decodeBmp(path, *image, reason)) {
+        reportFailure(path, reason);
+        return nullptr;
+    }
     return image;
 }

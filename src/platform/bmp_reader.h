@@ -16,8 +16,9 @@ struct BmpImage {
 // is reserved, so a damaged header can't ask for gigabytes.
 constexpr int maxBmpSide = 4096;
 
-// Reads any BMP variant SDL's loader understands (1 to 32 bits per pixel,
-// palettes, bit fields, RLE, top-down files) and converts it. On failure shows
+// Reads any BMP variant the window system's decoder understands (SDL's loader
+// or Windows' GDI: 1 to 32 bits per pixel, palettes, bit fields, RLE, top-down
+// files) and converts it. On failure shows
 // a message box (caption "BMP", the path and the reason, error icon, no owner)
 // and returns null.
 std::unique_ptr<BmpImage> readBmpFile(const char* path);

@@ -8,3 +8,10 @@
 // fopen for reading (mode "r" or "rb"); null when the path can't be opened or
 // is not a regular file.
 std::FILE* openRegularFile(const char* path, const char* mode);
+
+// Sends standard error (descriptor 2) into `to` until restoreStandardError.
+// Returns the descriptor that keeps the old standard error, or -1 (nothing
+// changed) when it can't be redirected.
+int redirectStandardError(std::FILE* to);
+// Puts back the standard error that redirectStandardError kept.
+void restoreStandardError(int saved);

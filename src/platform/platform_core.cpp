@@ -3,6 +3,8 @@
 // contexts, display modes, the message queue fed from SDL's events, the cursor.
 #include "platform/platform_core.h"
 
+#include "platform/program_icon.h"
+
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -50,6 +52,12 @@ Point cursor{0, 0};
 WindowHandle focusWindow = nullptr;
 bool fullscreenModePending = false;
 DisplayMode pendingMode{};
+
+#ifdef _WIN32
+constexpr bool hiddenWhenHeadless = true;
+#else
+constexpr bool hiddenWhenHeadless = false;
+#endif
 
 // Frame added around the client area of an overlapped window by adjustWindowRect
 // and taken off again by createWindow: the desktop draws the real frame.
@@ -230,41 +238,16 @@ void convertEvent(const SDL_Event& event)
     }
 }
 
-// The program's one icon, 32 x 32: a mirror ball showing sky above and
-// meadow below, with a highlight; transparent around the ball.
+// The program's icon as an SDL surface (null when it can't be made).
 SDL_Surface* makeProgramIcon()
 {
-    const int size = 32;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, programIconSide, programIconSide, 32, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return nullptr;
-    auto* pixels = static_cast<Uint8*>(icon->pixels);
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column) {
-            double x = (column + 0.5) / (size / 2.0) - 1, y = 1 - (row + 0.5) / (size / 2.0);
-            double r2 = x * x + y * y;
-            Uint8* pixel = pixels + row * icon->pitch + column * 4;
-            if (r2 > 1) {
-                pixel[0] = pixel[1] = pixel[2] = pixel[3] = 0;
-                continue;
-            }
-            double z = std::sqrt(1 - r2);
-            double reflectedY = 2 * y * z;  // up component of the reflected view ray
-            double red, green, blue;
-            if (reflectedY > 0)
-                red = 0.35 + 0.3 * (1 - reflectedY), green = 0.55 + 0.3 * (1 - reflectedY), blue = 0.95;
-            else
-                red = 0.25, green = 0.55 + 0.2 * reflectedY, blue = 0.2;
-            double highlight = std::exp(-((x + 0.35) * (x + 0.35) + (y - 0.4) * (y - 0.4)) * 18);
-            double rim = 0.75 + 0.25 * z;
-            auto channel = [&](double value) {
-                double v = value * rim + highlight;
-                return Uint8(v >= 1 ? 255 : v <= 0 ? 0 : v * 255);
-            };
-            pixel[0] = channel(red);
-            pixel[1] = channel(green);
-            pixel[2] = channel(blue);
-            pixel[3] = 255;
-        }
+    std::vector<unsigned char> rgba(size_t(programIconSide) * programIconSide * 4);
+    programIconPixels(rgba.data());
+    for (int row = 0; row < programIconSide; ++row)
+        std::memcpy(static_cast<Uint8*>(icon->pixels) + row * icon->pitch, rgba.data() + row * programIconSide * 4,
+                    size_t(programIconSide) * 4);
     return icon;
 }
 
@@ -278,6 +261,22 @@ intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wPar
 
 namespace core {
 
+#ifdef _WIN32
+// Windows always has its desktop. SDL's offscreen driver has no GL there, so
+// headless runs use the desktop driver with windows that are never shown.
+bool start(bool wantHeadless)
+{
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "lumivane: the video driver does not start: %s\n", SDL_GetError());
+        return false;
+    }
+    offscreen = wantHeadless;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    started = true;
+    return true;
+}
+#else
 bool start(bool wantHeadless)
 {
     if (started) return true;
@@ -322,6 +321,7 @@ bool start(bool wantHeadless)
     started = true;
     return true;
 }
+#endif
 
 void stop()
 {
@@ -486,7 +486,7 @@ bool showWindow(WindowHandle handle, int command)
     if (!window) return false;
     bool wasVisible = window->visible;
     if (command != 0) {
-        if (window->native) SDL_ShowWindow(window->native);
+        if (window->native && !(hiddenWhenHeadless && offscreen)) SDL_ShowWindow(window->native);
         window->visible = true;
         if (!wasVisible) {
             // The desktop sends these synchronously while it shows a window.
@@ -736,6 +736,44 @@ int showCursor(bool show)
 bool getCursorPos(Point& point)
 {
     point = cursor;
+    return true;
+}
+
+bool queryPerformanceFrequency(int64_t& frequency)
+{
+    frequency = int64_t(SDL_GetPerformanceFrequency());
+    return frequency > 0;
+}
+bool queryPerformanceCounter(int64_t& counter)
+{
+    counter = int64_t(SDL_GetPerformanceCounter());
+    return true;
+}
+uint32_t millisecondClock() { return SDL_GetTicks(); }
+
+bool decodeBmp(const char* path, BmpImage& image, std::string& reason)
+{
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    if (!loaded) {
+        reason = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb) {
+        reason = SDL_GetError();
+        return false;
+    }
+    image.width = rgb->w;
+    image.height = rgb->h;
+    size_t rowBytes = size_t(rgb->w) * 3;
+    image.pixels.resize(rowBytes * size_t(rgb->h));
+    // SDL surfaces hold the top row first; the picture's bottom row goes first here.
+    const unsigned char* source = static_cast<const unsigned char*>(rgb->pixels);
+    for (int row = 0; row < rgb->h; ++row)
+        std::memcpy(image.pixels.data() + size_t(row) * rowBytes,
+                    source + size_t(rgb->h - 1 - row) * size_t(rgb->pitch), rowBytes);
+    SDL_FreeSurface(rgb);
     return true;
 }
 

@@ -1,9 +1,13 @@
-// The SDL2 implementation of the window system, shared by both platform
-// front ends. platform_sdl forwards to it directly; platform_fake records,
-// injects failures and then forwards. Not for use above src/platform.
+// The window system below both platform front ends, implemented once on SDL2
+// (platform_core.cpp) and once on Win32 (platform_win32.cpp); CMake links one.
+// platform_program forwards to it directly; platform_fake records, injects
+// failures and then forwards. Not for use above src/platform.
 #pragma once
 
+#include "platform/bmp_reader.h"
 #include "platform/platform.h"
+
+#include <string>
 
 namespace core {
 
@@ -43,5 +47,14 @@ intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 int showCursor(bool show);
 bool getCursorPos(Point& point);
 bool setCursorPos(int x, int y);
+
+// The real clocks.
+bool queryPerformanceFrequency(int64_t& frequency);
+bool queryPerformanceCounter(int64_t& counter);
+uint32_t millisecondClock();
+
+// Decodes a BMP file whose header bmp_reader has accepted into image; false
+// with the reason when the window system's reader refuses it.
+bool decodeBmp(const char* path, BmpImage& image, std::string& reason);
 
 }  // namespace core

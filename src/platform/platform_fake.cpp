@@ -1,12 +1,10 @@
 // The tests' platform front end: records message boxes and the order of
 // platform calls, answers boxes from a script, fails chosen steps and runs a
-// settable clock. Windows and GL contexts are real (the SDL2 window system on
-// the offscreen driver).
+// settable clock. Windows and GL contexts are real (the window system run
+// headless: SDL2's offscreen driver, or hidden Win32 windows).
 #include "platform/platform_fake.h"
 
 #include "platform/platform_core.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <deque>
@@ -241,8 +239,7 @@ bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
 bool queryPerformanceFrequency(int64_t& frequency)
 {
     if (!fakeClock) {
-        frequency = int64_t(SDL_GetPerformanceFrequency());
-        return frequency > 0;
+        return core::queryPerformanceFrequency(frequency);
     }
     frequency = counterAvailable ? fakeFrequency : 0;
     return counterAvailable;
@@ -250,13 +247,12 @@ bool queryPerformanceFrequency(int64_t& frequency)
 bool queryPerformanceCounter(int64_t& counter)
 {
     if (!fakeClock) {
-        counter = int64_t(SDL_GetPerformanceCounter());
-        return true;
+        return core::queryPerformanceCounter(counter);
     }
     counter = fakeCounter;
     return counterAvailable;
 }
-uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : SDL_GetTicks(); }
+uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : core::millisecondClock(); }
 
 unsigned char* allocatePixelBuffer(size_t bytes)
 {

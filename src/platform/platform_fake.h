@@ -1,7 +1,7 @@
 // Controls of the test implementation of the platform layer (platform_fake):
 // records message boxes and answers them from a script, injects failures at
 // each step of window and context creation and release, steps a fake clock.
-// Windows and GL contexts are real (SDL's offscreen driver on Mesa).
+// Windows and GL contexts are real (the window system run headless on Mesa).
 #pragma once
 
 #include <cstdint>

@@ -79,7 +79,8 @@ void Scene::prepareDrawing()
 {
     torusList.record(drawTorusObject);
     sphereList.record(drawSphereObject);
-    for (DxfMesh* mesh : {crossMesh, tetrahedronMesh, hexahedronMesh, octahedronMesh, icosahedronMesh, environmentMesh})
+    for (DxfMesh* mesh :
+         {crossMesh, tetrahedronMesh, hexahedronMesh, octahedronMesh, icosahedronMesh, environmentMesh, userMesh})
         if (mesh) mesh->prepare();
     if (teapotModel) teapotModel->prepare();
 }
@@ -126,6 +127,7 @@ void Scene::drawObjectAndEnvironment()
     case 2:
         glColor3f(1, 1, 1);
         drawModel(teapotModel, immediate);
+        drawMesh(userMesh, 2, immediate);
         glColor3f(1, 1, 1);
         break;
     case 3:

@@ -5,14 +5,20 @@
 #include "camera/camera.h"
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
+#include "core/user_files.h"
 #include "envmap/live_sphere_map.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
+#include "geometry/model_fit.h"
+#include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/bitmap_font.h"
 #include "textures/texture_loader.h"
 
 #include <GL/gl.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -21,6 +27,52 @@ const char* const sixMapFiles[6] = {
     "spheremap_left.jpg", "spheremap_front.jpg", "spheremap_right.jpg",
     "spheremap_back.jpg", "spheremap_top.jpg",   "spheremap_down.jpg",
 };
+
+// The largest side of the teapot's bounds: a user's model is scaled to it.
+constexpr float teapotSize = 4;
+
+TextureFolder besideFile(const std::string& path)
+{
+    TextureFolder folder;
+    folder.path = folderOf(path);
+    folder.userFiles = true;
+    return folder;
+}
+
+// A user's file that can't be shown: a box and a line on standard error.
+void reportUserFile(const std::string& text)
+{
+    std::fprintf(stderr, "lumivane: %s\n", text.c_str());
+    messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
+}
+
+int faceCount(const DxfMesh& mesh)
+{
+    int count = 0;
+    for (const DxfLevel& level : mesh.levels) count += level.faceCount;
+    return count;
+}
+
+// Reads a user's DXF file; false (after the reader's message or ours) when it
+// can't be read or holds no face.
+bool readUserMesh(DxfMesh*& mesh, const std::string& path, const char* what)
+{
+    const int errorBefore = loadError;
+    loadError = 0;
+    mesh = new DxfMesh(path.c_str(), besideFile(path));
+    bool read = loadError == 0 && faceCount(*mesh) > 0;
+    if (loadError == 0 && !read) reportUserFile("The " + std::string(what) + " " + path + " holds no 3DFACE to show.");
+    if (!read) {
+        // The reader is silent about a file it can't open.
+        std::FILE* probe = openRegularFile(path.c_str(), "rb");
+        if (!probe)
+            reportUserFile("The " + std::string(what) + " " + path + " can't be opened.");
+        else
+            std::fclose(probe);
+    }
+    loadError = errorBefore || !read;
+    return read;
+}
 
 }  // namespace
 
@@ -52,10 +104,32 @@ Scene::Scene()
     hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf");
     octahedronMesh = new DxfMesh("data/Octahedron_8.dxf");
     icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf");
-    environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+    if (userEnvironmentPath.empty())
+        environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+    else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
+        userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
-    teapotModel = new Model3ds("data/teapot.3ds");
+    if (userModelPath.empty()) {
+        teapotModel = new Model3ds("data/teapot.3ds");
+    } else if (lowerExtension(userModelPath) == "dxf") {
+        if (readUserMesh(userMesh, userModelPath, "model"))
+            fitMesh(*userMesh, teapotSize, userModelZUp);
+        else
+            userFileFailed = true;
+    } else {
+        teapotModel = new Model3ds(userModelPath.c_str(), besideFile(userModelPath));
+        int triangles = 0;
+        for (const Object3ds& object : teapotModel->modelData.objects) triangles += object.faceCount;
+        if (triangles > 0) {
+            fitModel(teapotModel->modelData, teapotSize, userModelZUp);
+        } else {
+            // The reader has told why, where it had a message.
+            reportUserFile("The model " + userModelPath + " holds no triangles to show.");
+            userFileFailed = true;
+            loadError = 1;
+        }
+    }
     prepareDrawing();
 
     if (loadError == 0) initGL();
@@ -70,6 +144,7 @@ Scene::~Scene()
     delete crossMesh;
     delete environmentMesh;
     delete teapotModel;
+    delete userMesh;
     delete tetrahedronMesh;
     delete hexahedronMesh;
     delete octahedronMesh;

@@ -67,7 +67,8 @@ public:
     DxfMesh* octahedronMesh = nullptr;
     DxfMesh* icosahedronMesh = nullptr;
     DxfMesh* environmentMesh = nullptr;
-    Model3ds* teapotModel = nullptr;
+    Model3ds* teapotModel = nullptr;  // the teapot, or the user's .3ds model in its place
+    DxfMesh* userMesh = nullptr;      // the user's .dxf model in the teapot's place, or null
     FrameTimer frameTimer;
     unsigned int sphereMapTexture = 0;
     unsigned int sixMapTextures[6] = {0, 0, 0, 0, 0, 0};

@@ -1,24 +1,26 @@
-// Image files to mipmapped RGB textures: the extension picks the JPEG or BMP
-// reader, the picture is uploaded with all mipmap levels.
+// Image files to mipmapped RGB textures: the extension picks the JPEG, PNG or
+// BMP reader, the picture is uploaded with all mipmap levels.
 #include "textures/texture_loader.h"
 
 #include "core/texture_upload.h"
 #include "platform/platform.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"
+#include "textures/png_image.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
 constexpr size_t maxFileNameLength = 256;
 constexpr size_t maxExtensionLength = 5;
-const char* const dataFolder = "data/";
 const char* const unreadablePicture = "Chyba načítania obrázka.";
 
 void reportUnreadable(const char* path) { messageBox(nullptr, unreadablePicture, path, boxOk | boxIconError); }
@@ -32,9 +34,86 @@ void uploadMipmapped(int width, int height, const unsigned char* pixels, unsigne
         [&] { gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels); });
 }
 
+// The extension is what follows the first dot, at most five characters, in lower case.
+std::string extensionOf(const char* fileName)
+{
+    std::string extension;
+    if (const char* dot = std::strchr(fileName, '.')) {
+        for (const char* c = dot + 1; *c && extension.size() < maxExtensionLength; ++c)
+            extension += char(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    return extension;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 }  // namespace
 
-int loadTexture(const char* fileName, unsigned int* texture)
+const char* const dataFolder = "data/";
+
+bool hasImageExtension(const char* fileName)
+{
+    if (!fileName) return false;
+    const std::string extension = extensionOf(fileName);
+    return extension == "bmp" || extension == "jpg" || extension == "jpeg" || extension == "png";
+}
+
+std::string findTextureFile(const std::string& folder, const char* fileName)
+{
+    if (!fileName || !*fileName) return std::string();
+    std::string asWritten = folder + fileName;
+    if (isRegularFile(asWritten)) return asWritten;
+
+    // Models from other systems name their pictures in another case (or with
+    // DOS separators) than the files they come with: each part of the name
+    // is looked up in the folder the parts before it found.
+    std::string name = fileName;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string where = folder;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = name.find('/', start);
+        bool last = slash == std::string::npos;
+        std::string part = name.substr(start, last ? std::string::npos : slash - start);
+        if (part.empty()) return std::string();
+        std::error_code error;
+        std::string best;
+        if (last ? isRegularFile(where + part) : std::filesystem::is_directory(where + part, error)) {
+            best = part;
+        } else {
+            for (std::filesystem::directory_iterator entry(where.empty() ? "." : where, error), end;
+                 !error && entry != end; entry.increment(error)) {
+                std::string candidate = entry->path().filename().string();
+                bool kind =
+                    last ? isRegularFile(where + candidate) : std::filesystem::is_directory(where + candidate, error);
+                if (sameIgnoringCase(candidate, part) && kind && (best.empty() || candidate < best)) best = candidate;
+                error.clear();
+            }
+        }
+        if (best.empty()) return std::string();
+        if (last) return where + best;
+        where += best + "/";
+        start = slash + 1;
+    }
+}
+
+int loadTexture(const char* fileName, unsigned int* texture) { return loadTextureIn(dataFolder, fileName, texture); }
+
+int loadTextureIn(const std::string& folder, const char* fileName, unsigned int* texture)
 {
     if (!fileName) return 0;
     if (std::strlen(fileName) > maxFileNameLength) {
@@ -43,15 +122,14 @@ int loadTexture(const char* fileName, unsigned int* texture)
         messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
         return 0;
     }
-    // The extension is what follows the first dot, at most five characters, in lower case.
-    std::string extension;
-    if (const char* dot = std::strchr(fileName, '.')) {
-        for (const char* c = dot + 1; *c && extension.size() < maxExtensionLength; ++c)
-            extension += char(std::tolower(static_cast<unsigned char>(*c)));
-    }
-    std::string path = std::string(dataFolder) + fileName;
+    if (!hasImageExtension(fileName)) return 0;
+    const std::string extension = extensionOf(fileName);
+    // A name not found in any case is reported as written.
+    std::string path = findTextureFile(folder, fileName);
+    if (path.empty()) path = folder + fileName;
     if (extension == "bmp") return loadBmpTexture(path.c_str(), texture);
     if (extension == "jpg" || extension == "jpeg") return loadJpegTexture(path.c_str(), texture);
+    if (extension == "png") return loadPngTexture(path.c_str(), texture);
     return 0;
 }
 
@@ -74,5 +152,16 @@ int loadBmpTexture(const char* path, unsigned int* texture)
         return 0;
     }
     uploadMipmapped(image->width, image->height, image->pixels.data(), texture);
+    return 1;
+}
+
+int loadPngTexture(const char* path, unsigned int* texture)
+{
+    std::unique_ptr<PngImage> image = loadPngImage(path);
+    if (!image) {
+        reportUnreadable(path);
+        return 0;
+    }
+    uploadMipmapped(image->width, image->height, image->pixels.get(), texture);
     return 1;
 }

@@ -1,11 +1,40 @@
 // Image files under "data/" to mipmapped RGB textures: the extension picks
-// the reader (JPEG through libjpeg, BMP through the platform's reader).
+// the reader (JPEG through libjpeg, PNG through libpng, BMP through the
+// platform's reader).
 #pragma once
 
-// Makes a mipmapped texture from data/<fileName>. Returns 1 and writes the new
+#include <string>
+
+// The folder the program's own textures are read from.
+extern const char* const dataFolder;
+
+// Where the textures a model or mesh names are looked up, and what a failure means.
+struct TextureFolder {
+    std::string path = dataFolder;  // "" or ending in "/"
+    // A file the user gave: a texture that is missing is a warning on standard
+    // error (no box), and no texture failure sets loadError.
+    bool userFiles = false;
+    bool load = true;  // false: names are resolved, no texture is made (no GL needed)
+};
+
+// Whether the name carries an extension loadTexture reads (bmp, jpg, jpeg, png).
+bool hasImageExtension(const char* fileName);
+
+// The file that a texture name stands for in a folder ("" or ending in "/"):
+// folder + name when that is a regular file; otherwise, among the files of
+// the name's own folder, the first (in byte order) whose name equals its last
+// part ignoring ASCII letter case, backslashes taken as folder separators.
+// "" when there is none.
+std::string findTextureFile(const std::string& folder, const char* fileName);
+
+// Makes a mipmapped texture from data/<fileName>, looked up as findTextureFile does. Returns 1 and writes the new
 // texture name (left bound to GL_TEXTURE_2D) to *texture, or returns 0 after
 // telling the user, leaving *texture unwritten and no texture name allocated.
 int loadTexture(const char* fileName, unsigned int* texture);
+// The same for a name in another folder ("" or ending in "/"), such as the
+// folder of a model the user gave.
+int loadTextureIn(const std::string& folder, const char* fileName, unsigned int* texture);
 // The same for a path that already includes its directory.
 int loadJpegTexture(const char* path, unsigned int* texture);
 int loadBmpTexture(const char* path, unsigned int* texture);
+int loadPngTexture(const char* path, unsigned int* texture);

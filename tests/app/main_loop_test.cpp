@@ -4,6 +4,7 @@
 #include "app/program_options.h"
 #include "scene/frame_state.h"
 #include "shell_fixture.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>
@@ -23,7 +24,7 @@ public:
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(source, error))
             if (entry.path().filename() != "init.txt")
-                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+                linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
         if (contents) writeWholeFile("data/init.txt", contents);
     }
 

@@ -74,6 +74,23 @@ TEST(ParseCommandLine, ReadsTheCaptureOptions)
     EXPECT_EQ(panorama.skyPanorama, "sky.png");
 }
 
+TEST(ParseCommandLine, TheUsersFilesAndInfo)
+{
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--model", "ship.3DS", "--model-up=z", "--environment", "rooms/hall.dxf"}, options, error))
+        << error;
+    EXPECT_EQ(options.model, "ship.3DS");
+    EXPECT_TRUE(options.modelZUp);
+    EXPECT_EQ(options.environment, "rooms/hall.dxf");
+    EXPECT_FALSE(options.info);
+
+    ProgramOptions info;
+    ASSERT_TRUE(parse({"a.dxf", "--info", "b.3ds", "-"}, info, error)) << error;
+    EXPECT_TRUE(info.info);
+    EXPECT_EQ(info.infoFiles, (std::vector<std::string>{"a.dxf", "b.3ds", "-"}));
+}
+
 TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
 {
     const struct {
@@ -106,6 +123,13 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         {{"--capture", "six", "--faces", "sky", "--panorama", "p.png"}, "can't be given together"},
         {{"--capture", "six", "--method", "gl", "--faces", "sky"}, "need --method raycast"},
         {{"--capture", "six", "--panorama", "p.jpg", "--method", "gl"}, "need --method raycast"},
+        {{"--model", "ship.obj"}, "--model takes a .3ds or .dxf file"},
+        {{"--model", "3ds"}, "--model takes a .3ds or .dxf file"},
+        {{"--model"}, "needs a value"},
+        {{"--model-up", "x"}, "--model-up takes y or z"},
+        {{"--environment", "sky.3ds"}, "--environment takes a .dxf file"},
+        {{"--info"}, "--info needs at least one file"},
+        {{"model.3ds"}, "unexpected argument \"model.3ds\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reasonPart);

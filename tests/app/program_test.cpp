@@ -1,12 +1,13 @@
 // The lumivane executable itself: its command line, exit statuses, and the
 // headless run with message boxes on standard error.
+#include "support/foreign_files.h"
 #include "support/image_files.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,14 +22,20 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with arguments (a shell-quoted string) in the current
-// directory, with an optional environment prefix.
-Outcome runProgram(const std::string& arguments, const std::string& environment = "")
+// Text written on Windows ends its lines with CR LF.
+std::string withoutCarriageReturns(std::string text)
 {
-    std::string command = environment + " '" LUMIVANE_PROGRAM "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWholeFile("out.txt"), readWholeFile("err.txt")};
-    return outcome;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Runs the program with arguments (single quotes for words with spaces) in
+// the current directory.
+Outcome runProgram(const std::string& arguments)
+{
+    int status = runCommand(LUMIVANE_PROGRAM, arguments, "out.txt", "err.txt");
+    return Outcome{status, withoutCarriageReturns(readWholeFile("out.txt")),
+                   withoutCarriageReturns(readWholeFile("err.txt"))};
 }
 
 // data/ with the source tree's files and the given init.txt (none for null).
@@ -37,8 +44,7 @@ void makeData(const char* settings)
     fs::create_directory("data");
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(LUMIVANE_SOURCE_DIR) / "data", error))
-        if (entry.path().filename() != "init.txt")
-            fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        if (entry.path().filename() != "init.txt") linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
     if (settings) writeWholeFile("data/init.txt", settings);
 }
 
@@ -89,12 +95,18 @@ TEST(Program, HeadlessBoxesGoToStandardErrorWithTheirDefaults)
 
 TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has its desktop";
+#endif
     // No display named, and one named that nobody serves.
-    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4317"}) {
+    for (const char* environment : {"-u DISPLAY -u WAYLAND_DISPLAY", "-u WAYLAND_DISPLAY DISPLAY=:4317"}) {
         SCOPED_TRACE(environment);
         ScratchDirectory directory;
         makeData("fullscreen=no\n");
-        Outcome outcome = runProgram("--frames 2 --keys '1:F1 2:ESC'", environment);
+        int status =
+            runCommand("env", std::string(environment) + " '" LUMIVANE_PROGRAM "' --frames 2 --keys '1:F1 2:ESC'",
+                       "out.txt", "err.txt");
+        Outcome outcome{status, readWholeFile("out.txt"), readWholeFile("err.txt")};
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "no display can be reached")) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "running headless")) << outcome.err;
@@ -227,6 +239,92 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
     EXPECT_TRUE(fs::is_directory("blocked/spheremap.raw"));
     EXPECT_FALSE(fs::exists("blocked/spheremap.raw.part"));
     EXPECT_FALSE(fs::exists("spheremap.raw"));
+}
+
+// --info on other programs' files, from a directory without data/: the
+// readers' view of each, its textures looked up beside it.
+TEST(Program, InfoTellsWhatTheReadersMakeOfEachFile)
+{
+    ScratchDirectory directory;
+    fs::create_directory("models");
+    const unsigned char grey[3] = {90, 90, 90};
+    writeWholeFile("models/hull.png", encodePng(2, 2, twoBandPicture(2, 2, 1, grey, grey)));
+    writeWholeFile("models/box.3ds", foreignBox3ds("HULL.PNG", "SAIL.JPG"));
+    writeWholeFile("models/cube.dxf", foreignCubeDxf("shiny"));
+    Outcome outcome = runProgram("--info models/box.3ds models/cube.dxf");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out,
+              "file: models/box.3ds\n"
+              "format: 3ds\n"
+              "objects: 1\n"
+              "triangles: 12\n"
+              "vertices: 8\n"
+              "object: triangles=12 vertices=8 material=hull name=Box01\n"
+              "materials: 2\n"
+              "material: texture=HULL.PNG found=yes name=hull\n"
+              "material: texture=SAIL.JPG found=no name=sail\n"
+              "bounds: 100 100 50 102 104 60\n"
+              "zero-area-faces: 0\n"
+              "read: yes\n"
+              "\n"
+              "file: models/cube.dxf\n"
+              "format: dxf\n"
+              "faces: 7\n"
+              "vertices: 8\n"
+              "levels: 1\n"
+              "level: faces=7 texture=none name=shiny\n"
+              "bounds: 10 10 10 11 11 11\n"
+              "zero-area-faces: 0\n"
+              "read: yes\n");
+
+    // Each file that can't be read says why; the status tells that one failed.
+    writeWholeFile("models/cut.3ds", foreignBox3ds("a.png", "b.png").substr(0, 100));
+    writeWholeFile("models/notes.txt", "hello");
+    writeWholeFile("models/text.dxf", "hello\nthere\n");
+    outcome = runProgram("--info models/cut.3ds models/missing.dxf models/notes.txt models/text.dxf models/cube.dxf");
+    EXPECT_EQ(outcome.status, 1);
+    for (const char* line :
+         {"message: the file is damaged or ends inside a chunk; what came before was read\nread: no\n",
+          "file: models/missing.dxf\nformat: dxf\n", "message: the file can't be opened\nread: no\n",
+          "format: unknown\nmessage: only .3ds and .dxf files are read\nread: no\n",
+          "message: Chyba: Chybny zaciatok suboru\nread: no\n", "faces: 7\n"})
+        EXPECT_TRUE(contains(outcome.out, line)) << line << "\n---\n" << outcome.out;
+    outcome = runProgram("--info models/missing.3ds");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(contains(outcome.out, "message: Error: Unable to find the file: models/missing.3ds!\nread: no\n"))
+        << outcome.out;
+}
+
+// --model and --environment with files from elsewhere: a model whose texture
+// is missing is still shown (a warning); one that can't be read ends with
+// its message and status 1; a bad option value ends with status 2.
+TEST(Program, TheUsersModelAndEnvironment)
+{
+    ScratchDirectory directory;
+    makeData("fullscreen=no\n");
+    fs::create_directory("models");
+    writeWholeFile("models/box.3ds", foreignBox3ds("HULL.PNG", "SAIL.JPG"));
+    writeWholeFile("models/room.dxf", foreignCubeDxf("shiny"));
+    Outcome shown = runProgram(
+        "--headless --frames 4 --keys '1:SPACE 3:SPACE' --model models/box.3ds --model-up z "
+        "--environment models/room.dxf");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(contains(shown.err, "warning: the texture HULL.PNG of models/box.3ds is not in models/")) << shown.err;
+    EXPECT_TRUE(contains(shown.err, "warning: the texture SAIL.JPG")) << shown.err;
+
+    Outcome missing = runProgram("--headless --frames 4 --model models/none.3ds");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(contains(missing.err, "Unable to find the file: models/none.3ds!")) << missing.err;
+    Outcome badEnvironment = runProgram("--headless --frames 4 --environment models/none.dxf");
+    EXPECT_EQ(badEnvironment.status, 1);
+    EXPECT_TRUE(contains(badEnvironment.err, "The environment models/none.dxf can't be opened.")) << badEnvironment.err;
+
+    for (const char* arguments :
+         {"--model models/box.obj", "--model-up x", "--environment models/box.3ds", "--info", "models/box.3ds"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(runProgram(arguments).status, 2);
+    }
 }
 
 }  // namespace

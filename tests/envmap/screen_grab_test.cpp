@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include <set>
 #include <string>
@@ -141,7 +142,7 @@ TEST_F(ScreenGrab, GivesUpSilently)
     }
     // A file that can't be created: the name is taken by a directory.
     ScratchDirectory files;
-    ASSERT_EQ(mkdir("screen00.raw", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("screen00.raw"));
     screenWidth = 8, screenHeight = 3;
     grabScreen();
     EXPECT_TRUE(fakeMessageBoxes().empty());

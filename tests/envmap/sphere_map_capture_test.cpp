@@ -18,6 +18,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <memory>
@@ -321,7 +322,7 @@ TEST_F(SphereMapCapture, FileThatCantBeWrittenKeepsWhatWasThere)
     const Case cases[] = {{"spheremap.raw.part", false}, {"spheremap.raw", true}};
     for (const Case& test : cases) {
         ScratchDirectory files;
-        ASSERT_EQ(mkdir(test.directory, 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(test.directory));
         if (!isDirectory("spheremap.raw")) writeWholeFile("spheremap.raw", markerFile());
         unsigned int texture = makeMarkerTexture(1, 2, 3);
         frameState();
@@ -366,7 +367,7 @@ TEST_F(SphereMapCapture, SixMapsWriteSixFilesAndSwapAfterEach)
 TEST_F(SphereMapCapture, SixMapsGoOnPastAFileThatCantBeWritten)
 {
     ScratchDirectory files;
-    ASSERT_EQ(mkdir("spheremap_right.raw", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("spheremap_right.raw"));
     unsigned int textures[6];
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
     DeviceContext savedDc = hDC;

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -291,4 +293,87 @@ TEST_F(DataFiles, Teapot)
     EXPECT_GT(extreme([](const Vec3& p) { return p.z; }).z, 0.9f) << "body, front";
     EXPECT_LT(extreme([](const Vec3& p) { return -p.z; }).z, -0.9f) << "body, back";
     EXPECT_LT(extreme([](const Vec3& p) { return -p.x; }).x, -0.9f) << "handle";
+}
+
+namespace {
+
+// FNV-1a over the bytes of what a reader made of a file, so that a change to
+// a reader that alters any shipped file's faces shows as a changed digest.
+struct Digest {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    void add(int number) { add(&number, sizeof number); }
+    void add(const Vec3& v) { add(&v.x, 3 * sizeof(float)); }
+    void add(const char* text) { add(text, std::strlen(text) + 1); }
+};
+
+uint64_t meshDigest(const DxfMesh& mesh)
+{
+    Digest digest;
+    for (const DxfLevel& level : mesh.levels) {
+        digest.add(level.faceCount);
+        digest.add(level.name);
+        digest.add(level.named ? 1 : 0);
+        for (const DxfFace& face : level.faces) {
+            for (const Vec3& corner : face.corners) digest.add(corner);
+            digest.add(face.normal);
+        }
+    }
+    return digest.value;
+}
+
+uint64_t modelDigest(const ModelData3ds& model)
+{
+    Digest digest;
+    for (const Material3ds& material : model.materials) {
+        digest.add(material.name);
+        digest.add(material.textureFile);
+        digest.add(material.colour, 3);
+    }
+    for (const Object3ds& object : model.objects) {
+        digest.add(object.name);
+        digest.add(object.materialIndex);
+        digest.add(object.textured ? 1 : 0);
+        for (const Vec3& v : object.vertices) digest.add(v);
+        for (const Vec3& n : object.normals) digest.add(n);
+        for (const TexCoord3ds& t : object.texCoords) digest.add(&t, sizeof t);
+        for (const Face3ds& f : object.faces) digest.add(f.vertexIndex, sizeof f.vertexIndex);
+    }
+    return digest.value;
+}
+
+}  // namespace
+
+// Every shipped model file reads to exactly the faces, corners and normals it
+// gave before the readers learned to tolerate other programs' files.
+TEST_F(DataFiles, ReadExactlyAsBefore)
+{
+    struct Case {
+        const char* path;
+        uint64_t digest;
+    } cases[] = {
+        {"data/6kriz.dxf", 0x3506a37182075f1dull},          {"data/Tetrahedron_4.dxf", 0xd8fddbe767b8bf4bull},
+        {"data/Hexahedron_6.dxf", 0x3ca4d39ee9cc4a35ull},   {"data/Octahedron_8.dxf", 0x4e6a4f78f20ba057ull},
+        {"data/Icosahedron_20.dxf", 0x625237dff9050fa7ull}, {"data/environment_jpg.dxf", 0x60e93abd018870e7ull},
+        {"data/teapot.3ds", 0xf3d4bb54df35087aull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        uint64_t digest = 0;
+        if (std::strstr(c.path, ".3ds")) {
+            ModelData3ds model;
+            Reader3ds().read(model, c.path);
+            digest = modelDigest(model);
+        } else {
+            DxfMesh mesh(c.path);
+            digest = meshDigest(mesh);
+        }
+        EXPECT_EQ(digest, c.digest) << std::hex << "0x" << digest;
+        EXPECT_EQ(loadError, 0);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+    }
 }

@@ -262,15 +262,15 @@ TEST_F(DxfReading, LinesLongerThanTheReadersLimits)
     EXPECT_EQ(totalFaces(*readText(unsplit)), 0);
 
     // A number line of 30 characters: its first 29 are the value, the
-    // remainder is taken as the next group-code line, so each later value moves
-    // up by one line (y reads the "20" line, z the "30" line).
+    // remainder ("5") is taken as the next group code, and the lines after it
+    // are out of step; the face is dropped rather than filled from wrong lines.
     std::string text = "  0\nSECTION\n  0\n3DFACE\n  8\nl\n 10\n" + std::string(28, '0') + "25\n";
     const char* codes[] = {"20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
     for (const char* code : codes) text += std::string(" ") + code + "\n1.5\n";
     text += "  0\nEOF\n";
     std::unique_ptr<DxfMesh> mesh = readText(text);
-    ASSERT_EQ(mesh->levels[0].faceCount, 1);
-    expectVec(mesh->levels[0].faces[0].corners[0], Vec3(2, 20, 30));
+    EXPECT_EQ(totalFaces(*mesh), 0);
+    EXPECT_TRUE(fakeMessageBoxes().empty());
     // 28 characters are read whole.
     std::string exact = "  0\nSECTION\n  0\n3DFACE\n  8\nl\n 10\n" + std::string(26, '0') + "25\n";
     for (const char* code : codes) exact += std::string(" ") + code + "\n1.5\n";
@@ -402,6 +402,140 @@ TEST_F(DxfReading, EveryTruncation)
         previousFaces = faces;
     }
     EXPECT_EQ(previousFaces, 3);
+}
+
+namespace {
+
+DxfTestFace faceWith(const std::string& layer, std::vector<int> codes, Vec3 a, Vec3 b, Vec3 c, Vec3 d)
+{
+    DxfTestFace face;
+    face.layer = layer;
+    face.codes = std::move(codes);
+    face.corners[0] = a, face.corners[1] = b, face.corners[2] = c, face.corners[3] = d;
+    return face;
+}
+
+std::vector<int> threeCornerCodes() { return {10, 20, 30, 11, 21, 31, 12, 22, 32}; }
+
+// What other programs write: comments, corners in other orders, triangles
+// with three corners, an odd count of reversed faces.
+std::string otherProgramsFile()
+{
+    std::vector<DxfTestFace> faces = {
+        faceWith("lw", lightWaveCornerCodes(), {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}),
+        faceWith("lw", lightWaveCornerCodes(), {0, 0, 1}, {0, 2, 1}, {2, 2, 1}, {2, 0, 1}),
+        faceWith("lw", lightWaveCornerCodes(), {3, 0, 0}, {3, 0, 4}, {3, 5, 4}, {3, 5, 0}),
+        faceWith("tri", threeCornerCodes(), {0, 0, 0}, {0, 0, 2}, {0, 3, 2}, {9, 9, 9}),
+    };
+    return dxfCommented("written by a test", dxfText(faces));
+}
+
+}  // namespace
+
+TEST_F(DxfReading, FacesFromOtherPrograms)
+{
+    const Vec3 o(0, 0, 0), x(1, 0, 0), xy(1, 1, 0), y(0, 1, 0);
+    std::vector<int> axisFirst = {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33};
+    std::vector<int> commented = {10, 999, 20, 30, 11, 21, 31, 999, 12, 22, 32, 13, 23, 33, 999};
+    std::vector<int> repeated = lightWaveCornerCodes();
+    repeated.insert(repeated.begin(), {10, 20});  // written twice: the later value counts
+    std::vector<int> noSecond = {10, 20, 30, 12, 22, 32, 13, 23, 33};
+    std::vector<int> noZ = {10, 20, 11, 21, 31, 12, 22, 32, 13, 23, 33};
+    struct Expected {
+        const char* layer;
+        Vec3 corners[4];
+        Vec3 normal;
+    };
+    struct Case {
+        const char* label;
+        std::string text;
+        std::vector<Expected> faces;  // in level 0, then level 1
+    } cases[] = {
+        {"comment pairs open the file",
+         dxfCommented("first\n999\nsecond", dxfText({squareOn("a")})),
+         {{"a", {o, x, xy, y}, {0, 0, 1}}}},
+        {"a comment longer than a line",
+         dxfCommented(std::string(300, 'c'), dxfText({squareOn("a")})),
+         {{"a", {o, x, xy, y}, {0, 0, 1}}}},
+        {"comments inside a face", dxfText({faceWith("a", commented, o, x, xy, y)}), {{"a", {o, x, xy, y}, {0, 0, 1}}}},
+        {"fourth corner first",
+         dxfText({faceWith("a", lightWaveCornerCodes(), o, x, xy, y)}),
+         {{"a", {o, x, xy, y}, {0, 0, 1}}}},
+        {"by axis", dxfText({faceWith("a", axisFirst, o, y, xy, x)}), {{"a", {o, y, xy, x}, {0, 0, -1}}}},
+        {"three corners: the fourth is the third",
+         dxfText({faceWith("a", threeCornerCodes(), o, x, xy, {5, 5, 5})}),
+         {{"a", {o, x, xy, xy}, {0, 0, 1}}}},
+        {"a code given twice", dxfText({faceWith("a", repeated, o, x, xy, y)}), {{"a", {o, x, xy, y}, {0, 0, 1}}}},
+        // The face without a second corner is skipped; the next one is read whole.
+        {"second corner missing",
+         dxfText({faceWith("a", noSecond, o, x, xy, y), faceWith("b", lightWaveCornerCodes(), o, x, xy, y)}),
+         {{"b", {o, x, xy, y}, {0, 0, 1}}}},
+        {"an axis missing is 0", dxfText({faceWith("a", noZ, {0, 0, 3}, x, xy, y)}), {{"a", {o, x, xy, y}, {0, 0, 1}}}},
+        {"an odd count of reversed faces, a triangle, a comment",
+         otherProgramsFile(),
+         {{"lw", {o, x, xy, y}, {0, 0, 1}},
+          {"lw", {{0, 0, 1}, {0, 2, 1}, {2, 2, 1}, {2, 0, 1}}, {0, 0, -1}},
+          {"lw", {{3, 0, 0}, {3, 0, 4}, {3, 5, 4}, {3, 5, 0}}, {-1, 0, 0}},
+          {"tri", {o, {0, 0, 2}, {0, 3, 2}, {0, 3, 2}}, {-1, 0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        loadError = 0;
+        std::unique_ptr<DxfMesh> mesh = readText(c.text);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_EQ(loadError, 0);
+        ASSERT_EQ(totalFaces(*mesh), int(c.faces.size()));
+        int level = 0, index = 0;
+        for (const Expected& want : c.faces) {
+            if (index == mesh->levels[level].faceCount) ++level, index = 0;
+            EXPECT_STREQ(mesh->levels[level].name, want.layer);
+            const DxfFace& got = mesh->levels[level].faces[size_t(index++)];
+            for (int k = 0; k < 4; ++k) expectVec(got.corners[k], want.corners[k]);
+            expectVec(got.normal, want.normal);
+        }
+    }
+}
+
+// Cut at every byte and mangled at random, the other programs' file still
+// ends in at most one message of the reader's; every corner read is one the
+// file wrote, never a value taken from a neighbouring entity.
+TEST_F(DxfReading, OtherProgramsFileCutAndMangled)
+{
+    const std::string whole = otherProgramsFile();
+    auto written = [](float v) {
+        for (float w : {0.f, 1.f, 2.f, 3.f, 4.f, 5.f})
+            if (v == w) return true;
+        return false;
+    };
+    int previousFaces = 0;
+    for (size_t length = 0; length <= whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        std::unique_ptr<DxfMesh> mesh = readText(whole.substr(0, length));
+        EXPECT_LE(fakeMessageBoxes().size(), 1u);
+        int faces = totalFaces(*mesh);
+        EXPECT_GE(faces, previousFaces);
+        previousFaces = faces;
+        for (const DxfLevel& level : mesh->levels)
+            for (const DxfFace& face : level.faces)
+                for (const Vec3& corner : face.corners)
+                    EXPECT_TRUE(written(corner.x) && written(corner.y) && written(corner.z));
+    }
+    EXPECT_EQ(previousFaces, 4);
+
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const char alphabet[] = "0123\n 9-.e3DFACE8";
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = whole;
+        for (uint32_t k = 1 + next(5); k > 0; --k)
+            bytes[next(uint32_t(bytes.size()))] = alphabet[next(sizeof alphabet - 1)];
+        std::unique_ptr<DxfMesh> mesh = readText(bytes);
+        EXPECT_LE(totalFaces(*mesh), 5) << round;
+        mesh->draw(2);
+    }
 }
 
 // Real textures: these run once loadTexture makes textures.

@@ -7,6 +7,7 @@
 #include "support/dxf_writer.h"
 #include "support/feedback_capture.h"
 #include "support/gl_test_context.h"
+#include "support/image_files.h"
 #include "support/live_lists.h"
 #include "support/scratch_directory.h"
 #include "support/writer3ds.h"
@@ -106,6 +107,40 @@ TEST_F(ModelTest, MaterialImagesAndLoadError)
     EXPECT_EQ(loadError, 0) << "a material without an image is no error";
     load(model(plain + broken + plain, body));
     EXPECT_EQ(loadError, 1);
+}
+
+// DOS-era names in upper case find their lower-case files, in data/ and
+// beside a user's model; for a user's model a missing or unreadable texture
+// is no loadError and no box of the model's own.
+TEST_F(ModelTest, TextureNamesFromOtherPrograms)
+{
+    const std::string body = points(triangle) + faces({{0, 1, 2}}, materialGroup("hull"));
+    writeWholeFile("data/image1.png", encodePng(2, 2, std::vector<unsigned char>(12, 100)));
+    std::unique_ptr<Model3ds> shipped = load(model(material(materialName("hull") + textureMap("IMAGE1.PNG")), body));
+    EXPECT_EQ(loadError, 0);
+    EXPECT_TRUE(glIsTexture(shipped->textures[0]));
+    EXPECT_TRUE(fakeMessageBoxes().empty());
+
+    std::filesystem::create_directory("models");
+    writeWholeFile("models/wood.png", encodePng(2, 2, std::vector<unsigned char>(12, 50)));
+    writeWholeFile("models/bad.png", "not a picture");
+    writeWholeFile("models/own.3ds", model(material(materialName("hull") + textureMap("WOOD.PNG")) +
+                                               material(materialName("gone") + textureMap("gone.jpg")) +
+                                               material(materialName("bad") + textureMap("Bad.PNG")),
+                                           body));
+    TextureFolder beside;
+    beside.path = "models/";
+    beside.userFiles = true;
+    fakeReset();
+    Model3ds own("models/own.3ds", beside);
+    EXPECT_EQ(loadError, 0);
+    EXPECT_TRUE(glIsTexture(own.textures[0]));
+    EXPECT_EQ(own.textures[1], 0u);
+    EXPECT_EQ(own.textures[2], 0u);
+    // Only the unreadable picture's loader speaks (naming the file it found); the missing one is a line on
+    // standard error.
+    for (const RecordedMessageBox& box : fakeMessageBoxes()) EXPECT_EQ(box.caption, "models/bad.png") << box.text;
+    EXPECT_FALSE(fakeMessageBoxes().empty());
 }
 
 TEST_F(ModelTest, MaterialTexturesAreMadeAndDeleted)

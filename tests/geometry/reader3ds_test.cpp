@@ -3,6 +3,7 @@
 #include "geometry/reader3ds.h"
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
+#include "support/foreign_files.h"
 #include "support/scratch_directory.h"
 #include "support/writer3ds.h"
 
@@ -107,6 +108,40 @@ TEST_F(Reading3ds, AWholeModel)
     // The group inside the face list is reached as a child of the mesh.
     EXPECT_EQ(pot.materialIndex, 1);
     EXPECT_TRUE(pot.textured);
+}
+
+// The editor chunk's first child is the mesh version only when it is one:
+// a material, an object or anything else written first is read as usual.
+TEST_F(Reading3ds, EditorChunkInAnyOrder)
+{
+    const std::string chrome = material(materialName("chrome") + textureMap("CHROME.JPG"));
+    const std::string pot = object("pot", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup("chrome"))));
+    struct Case {
+        const char* label;
+        std::string file;
+    } cases[] = {
+        {"mesh version first", primary(editor(chrome + pot))},
+        {"material before the mesh version", primary(bareEditor(chrome + meshVersion(3) + pot))},
+        {"no mesh version", primary(bareEditor(chrome + pot))},
+        {"an unknown chunk first", primary(bareEditor(chunk(0x0100, f32(1)) + chrome + pot))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ModelData3ds model = readBytes(c.file);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        ASSERT_EQ(model.materialCount, 1);
+        EXPECT_STREQ(model.materials[0].textureFile, "CHROME.JPG");
+        ASSERT_EQ(model.objectCount, 1);
+        EXPECT_EQ(model.objects[0].faceCount, 1);
+        EXPECT_EQ(model.objects[0].materialIndex, 0);
+        EXPECT_TRUE(model.objects[0].textured);
+    }
+    // Cut anywhere, the material-first file still ends cleanly.
+    const std::string whole = primary(bareEditor(chrome + meshVersion(3) + pot));
+    for (size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        readBytes(whole.substr(0, length));
+    }
 }
 
 TEST_F(Reading3ds, StartOfFile)
@@ -376,16 +411,18 @@ TEST_F(Reading3ds, DeepNestingEndsCleanly)
 
 TEST_F(Reading3ds, EveryTruncationAndEveryFlippedByte)
 {
-    const std::string whole = texturedModel();
-    for (size_t length = 0; length < whole.size(); ++length) {
-        SCOPED_TRACE(length);
-        readBytes(whole.substr(0, length));
-    }
-    for (size_t at = 0; at < whole.size(); ++at)
-        for (unsigned char value : {0x00, 0xFF, 0x80, 0x07}) {
-            std::string changed = whole;
-            changed[at] = char(value);
-            SCOPED_TRACE(at);
-            readBytes(changed);
+    // Ours, and another program's (material before the mesh version).
+    for (const std::string& whole : {texturedModel(), foreignBox3ds("HULL.PNG", "SAIL.JPG")}) {
+        for (size_t length = 0; length < whole.size(); ++length) {
+            SCOPED_TRACE(length);
+            readBytes(whole.substr(0, length));
         }
+        for (size_t at = 0; at < whole.size(); ++at)
+            for (unsigned char value : {0x00, 0xFF, 0x80, 0x07}) {
+                std::string changed = whole;
+                changed[at] = char(value);
+                SCOPED_TRACE(at);
+                readBytes(changed);
+            }
+    }
 }

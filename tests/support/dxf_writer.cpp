@@ -18,13 +18,22 @@ std::string dxfFaceText(const DxfTestFace& face, const std::string& lineEnd)
 {
     std::string text = "  0" + lineEnd + "3DFACE" + lineEnd;
     if (!face.noLayer) text += "  8" + lineEnd + face.layer + lineEnd;
-    for (int k = 0; k < 4; ++k) {
-        const float* xyz = &face.corners[k].x;
-        for (int axis = 0; axis < 3; ++axis)
-            text += " " + std::to_string(10 * (axis + 1) + k) + lineEnd + number(xyz[axis]) + lineEnd;
+    std::vector<int> codes = face.codes;
+    if (codes.empty())
+        for (int k = 0; k < 4; ++k)
+            for (int axis = 0; axis < 3; ++axis) codes.push_back(10 * (axis + 1) + k);
+    for (int code : codes) {
+        if (code == 999) {
+            text += "999" + lineEnd + "a comment in a face" + lineEnd;
+            continue;
+        }
+        const float* xyz = &face.corners[code % 10].x;
+        text += " " + std::to_string(code) + lineEnd + number(xyz[code / 10 - 1]) + lineEnd;
     }
     return text;
 }
+
+std::vector<int> lightWaveCornerCodes() { return {13, 23, 33, 12, 22, 32, 11, 21, 31, 10, 20, 30}; }
 
 std::string dxfText(const std::vector<DxfTestFace>& faces, const DxfTestOptions& options)
 {
@@ -34,6 +43,11 @@ std::string dxfText(const std::vector<DxfTestFace>& faces, const DxfTestOptions&
     text += "  0" + e + "ENDSEC" + e;
     if (options.endMarker) text += "  0" + e + "EOF" + e;
     return text;
+}
+
+std::string dxfCommented(const std::string& comment, const std::string& text)
+{
+    return "999\n" + comment + "\n" + text;
 }
 
 DxfTestFace squareOn(const std::string& layer)

@@ -11,7 +11,14 @@ struct DxfTestFace {
     std::string layer;  // written as group 8 unless noLayer
     Vec3 corners[4];
     bool noLayer = false;
+    // The corner group codes to write, in this order (each with the value of
+    // the corner and axis it names); empty: 10, 20, 30, 11, ... 33. Code 999
+    // writes a comment pair in their midst.
+    std::vector<int> codes;
 };
+
+// The order in which LightWave writes a face's corners: the fourth first.
+std::vector<int> lightWaveCornerCodes();
 
 struct DxfTestOptions {
     std::string lineEnd = "\n";
@@ -19,6 +26,8 @@ struct DxfTestOptions {
 };
 
 std::string dxfText(const std::vector<DxfTestFace>& faces, const DxfTestOptions& options = {});
+// The text with a comment pair (group code 999) in front, as some writers begin.
+std::string dxfCommented(const std::string& comment, const std::string& text);
 // One 3DFACE entity on its own (without section lines).
 std::string dxfFaceText(const DxfTestFace& face, const std::string& lineEnd = "\n");
 // A face on `layer` with the unit square's corners.

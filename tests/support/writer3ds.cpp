@@ -18,7 +18,9 @@ std::string chunk(unsigned id, const std::string& data) { return u16(id) + u32(u
 
 std::string primary(const std::string& children) { return chunk(0x4D4D, children); }
 std::string version(uint32_t number) { return chunk(0x0002, u32(number)); }
-std::string editor(const std::string& children) { return chunk(0x3D3D, chunk(0x3D3E, u32(3)) + children); }
+std::string editor(const std::string& children) { return chunk(0x3D3D, meshVersion(3) + children); }
+std::string bareEditor(const std::string& children) { return chunk(0x3D3D, children); }
+std::string meshVersion(uint32_t number) { return chunk(0x3D3E, u32(number)); }
 std::string object(const std::string& name, const std::string& children)
 {
     return chunk(0x4000, text(name) + children);

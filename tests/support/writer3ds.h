@@ -21,6 +21,9 @@ std::string primary(const std::string& children);
 std::string version(uint32_t number);
 // Editor chunk with its mesh-version child first.
 std::string editor(const std::string& children);
+// Editor chunk holding only the given children (no mesh version, or one placed by the caller).
+std::string bareEditor(const std::string& children);
+std::string meshVersion(uint32_t number);
 std::string object(const std::string& name, const std::string& children);
 std::string mesh(const std::string& children);
 std::string points(const std::vector<Vec3>& vertices);

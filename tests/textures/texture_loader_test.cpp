@@ -11,6 +11,7 @@
 #include "support/scratch_directory.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"
+#include "textures/png_image.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// Not in Windows' GL 1.1 header.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
 
 namespace fs = std::filesystem;
 
@@ -110,6 +116,7 @@ protected:
 
 std::string smallJpeg() { return encodeJpeg(8, 8, twoBandPicture(8, 8, 4, red, blue)); }
 std::string smallBmp() { return encodeBmp(4, 4, twoBandPicture(4, 4, 1, red, green)); }
+std::string smallPng() { return encodePng(4, 4, twoBandPicture(4, 4, 1, red, green)); }
 
 TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
 {
@@ -118,6 +125,9 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
     writeWholeFile("data/pic.jpeg", smallJpeg());
     writeWholeFile("data/pic.JPEG", smallJpeg());
     writeWholeFile("data/wall.Bmp", smallBmp());
+    writeWholeFile("data/pic.png", smallPng());
+    writeWholeFile("data/SKY.PNG", smallPng());
+    writeWholeFile("data/.png", smallPng());
     fs::create_directory("data/sub");
     writeWholeFile("data/sub/pic.jpg", smallJpeg());
     writeWholeFile("data/pic.jpe", smallJpeg());
@@ -139,6 +149,9 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
         {"pic.jpeg", 1, {}},
         {"pic.JPEG", 1, {}},
         {"wall.Bmp", 1, {}},
+        {"pic.png", 1, {}},
+        {"SKY.PNG", 1, {}},
+        {".png", 1, {}},
         {"sub/pic.jpg", 1, {}},
         {"pic.jpe", 0, {}},
         {"pic.jfif", 0, {}},
@@ -151,10 +164,22 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
          0,
          {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/missing.jpg", errorBox, false}}},
         {"missing.bmp", 0, {{unreadable, "data/missing.bmp", errorBox, false}}},
-        {"garbage.bmp", 0, {{"", "BMP", errorBox, false}, {unreadable, "data/garbage.bmp", errorBox, false}}},
-        {"Pic.jpg",
+        // A name that is only an extension is a PNG like any other: missing, it is reported.
+        {"sub/.png",
          0,
-         {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Pic.jpg", errorBox, false}}},
+         {{"Unable to load PNG File!", "Error", boxOk, true}, {unreadable, "data/sub/.png", errorBox, false}}},
+        {"missing.png",
+         0,
+         {{"Unable to load PNG File!", "Error", boxOk, true}, {unreadable, "data/missing.png", errorBox, false}}},
+        {"garbage.bmp", 0, {{"", "BMP", errorBox, false}, {unreadable, "data/garbage.bmp", errorBox, false}}},
+        // Not there as written: found in another letter case in its folder.
+        {"Pic.jpg", 1, {}},
+        {"SUB/PIC.JPG", 1, {}},
+        {"sub/PIC.Jpg", 1, {}},
+        {"sub\\pic.jpg", 1, {}},
+        {"Missing.jpg",
+         0,
+         {{"Unable to load JPG File!", "Error", boxOk, true}, {unreadable, "data/Missing.jpg", errorBox, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +187,43 @@ TEST_F(TextureLoaderTest, NamesReachTheirReaderOrAreRefused)
         EXPECT_EQ(load(c.name), c.result);
         expectBoxes(c.boxes);
     }
+}
+
+// Names in other folders (a user's model's): the name as written wins, then
+// for each part the first entry in byte order that matches ignoring case.
+TEST_F(TextureLoaderTest, TextureFilesAreFoundIgnoringCase)
+{
+    fs::create_directories("models/maps");
+    writeWholeFile("models/image1.jpg", smallJpeg());
+    writeWholeFile("models/b.png", smallPng());
+    writeWholeFile("models/B.png", smallPng());
+    writeWholeFile("models/maps/wood.bmp", smallBmp());
+    fs::create_directory("models/dir.png");
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"models/", "IMAGE1.JPG", "models/image1.jpg"},
+        {"models/", "image1.jpg", "models/image1.jpg"},
+        {"models/", "b.png", "models/b.png"},
+        {"models/", "b.PNG", "models/B.png"},
+        {"models/", "MAPS\\WOOD.BMP", "models/maps/wood.bmp"},
+        {"models/", "Maps/Wood.bmp", "models/maps/wood.bmp"},
+        {"models/", "maps/", ""},
+        {"models/", "DIR.PNG", ""},
+        {"models/", "", ""},
+        {"", "MODELS/IMAGE1.JPG", "models/image1.jpg"},
+        {"", "models/IMAGE1.jpg", "models/image1.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + c.name);
+        EXPECT_EQ(findTextureFile(c.folder, c.name), c.found);
+    }
+    unsigned texture = untouched;
+    ASSERT_EQ(loadTextureIn("models/", "IMAGE1.JPG", &texture), 1);
+    glDeleteTextures(1, &texture);
+    EXPECT_TRUE(fakeMessageBoxes().empty());
 }
 
 TEST_F(TextureLoaderTest, OverlongNamesAreRefusedWithAMessage)
@@ -180,6 +242,11 @@ TEST_F(TextureLoaderTest, OverlongNamesAreRefusedWithAMessage)
     fs::create_directories("data/" + folders);
     writeWholeFile("data/" + longest, smallBmp());
     fakeReset();
+#ifdef _WIN32
+    // Unless the scratch folder's own path is short, this is beyond the
+    // system's path limit (MAX_PATH) on Windows.
+    if (fs::absolute("data/" + longest).string().size() >= 260) return;
+#endif
     EXPECT_EQ(load(longest.c_str()), 1);
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
@@ -190,7 +257,8 @@ TEST_F(TextureLoaderTest, TopRowOfThePictureIsTheTexturesLastRow)
     writeWholeFile("data/top.jpg", encodeJpeg(16, 16, twoBandPicture(16, 16, 8, red, blue)));
     writeWholeFile("data/top.bmp", encodeBmp(4, 4, twoBandPicture(4, 4, 1, red, green)));
     writeWholeFile("data/topdown.bmp", encodeBmp(4, 4, twoBandPicture(4, 4, 1, red, green), true));
-    for (const char* name : {"top.jpg", "top.bmp", "topdown.bmp"}) {
+    writeWholeFile("data/top.png", encodePng(4, 4, twoBandPicture(4, 4, 1, red, green)));
+    for (const char* name : {"top.jpg", "top.bmp", "topdown.bmp", "top.png"}) {
         SCOPED_TRACE(name);
         unsigned texture = 0;
         ASSERT_EQ(loadTexture(name, &texture), 1);
@@ -267,6 +335,108 @@ TEST_F(TextureLoaderTest, GreyscaleJpegArrivesAsRgb)
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(image->pixels[size_t(i)], 128, 3);
     EXPECT_EQ(load("grey.jpg"), 1);
     EXPECT_TRUE(fakeMessageBoxes().empty());
+}
+
+// Every PNG layout arrives as the same 8-bit RGB rows, bottom row first, and
+// odd sides are scaled to powers of two on upload.
+TEST_F(TextureLoaderTest, PngLayoutsArriveAsRgbBottomRowFirst)
+{
+    const unsigned char grey[3] = {200, 200, 200};
+    const unsigned char dark[3] = {40, 40, 40};
+    struct Case {
+        const char* name;
+        PngLayout layout;
+        bool interlaced;
+        const unsigned char* top;
+        const unsigned char* bottom;
+    } cases[] = {
+        {"rgb8", PngLayout::rgb8, false, red, blue},
+        {"rgb8 interlaced", PngLayout::rgb8, true, red, blue},
+        {"rgba16", PngLayout::rgba16, false, green, red},
+        {"grey8", PngLayout::grey8, false, grey, dark},
+        {"grey alpha", PngLayout::greyAlpha8, true, dark, grey},
+        {"palette", PngLayout::palette8, false, blue, green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWholeFile("data/layout.png",
+                       encodePng(5, 7, twoBandPicture(5, 7, 3, c.top, c.bottom), c.layout, c.interlaced));
+        std::unique_ptr<PngImage> image = loadPngImage("data/layout.png");
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, 5);
+        ASSERT_EQ(image->height, 7);
+        EXPECT_EQ(image->rowBytes, 15);
+        const unsigned char* bottomRow = image->pixels.get();
+        const unsigned char* topRow = image->pixels.get() + 6 * 15;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(topRow[k], c.top[k]);
+            EXPECT_EQ(topRow[12 + k], c.top[k]);
+            EXPECT_EQ(bottomRow[k], c.bottom[k]);
+        }
+        fakeReset();
+        unsigned texture = 0;
+        ASSERT_EQ(loadTexture("layout.png", &texture), 1);
+        int width = 0, height = 0;
+        levelZero(&width, &height);
+        EXPECT_EQ(width, 4);  // gluBuild2DMipmaps scales 5 x 7 to the nearest powers of two
+        EXPECT_EQ(height, 8);
+        glDeleteTextures(1, &texture);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+    }
+}
+
+// A PNG cut at every byte, a header naming a side above the limit, and other
+// damage: each is refused with the loader's message (and the reader's own box
+// where it has one) and leaves no texture name behind.
+TEST_F(TextureLoaderTest, DamagedPngFilesAreRefused)
+{
+    const std::string good = encodePng(6, 6, twoBandPicture(6, 6, 2, red, blue), PngLayout::palette8, true);
+    const unsigned errorBox = boxOk | boxIconError;
+    for (size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        writeWholeFile("data/cut.png", good.substr(0, length));
+        fakeReset();
+        // Only the end chunk may go: the picture is whole before it.
+        if (load("cut.png") == 1) {
+            EXPECT_GE(length, good.size() - 12);
+        } else {
+            expectBoxes({{unreadable, "data/cut.png", errorBox, false}});
+        }
+    }
+
+    // A whole file of 5000 x 6 pixels; a header width of 0 (after the
+    // signature, the chunk length and "IHDR").
+    const std::string wide = encodePng(5000, 6, std::vector<unsigned char>(5000 * 6 * 3, 90));
+    std::string zero = good;
+    zero.replace(16, 4, std::string(4, '\0'));
+    std::string garbage = good.substr(0, 8) + std::string(100, '\x55');
+    writeWholeFile("data/wide.png", wide);
+    writeWholeFile("data/zero.png", zero);
+    writeWholeFile("data/garbage.png", garbage);
+    writeWholeFile("data/text.png", "not a picture");
+    fs::create_directory("data/folder.png");
+    struct Case {
+        const char* name;
+        std::vector<Box> readerBoxes;
+        const char* readerText;
+    } cases[] = {
+        {"wide.png", {{"", "Error", errorBox, true}}, "5000 x 6"},
+        {"zero.png", {}, nullptr},
+        {"garbage.png", {}, nullptr},
+        {"text.png", {}, nullptr},
+        {"folder.png", {{"Unable to load PNG File!", "Error", boxOk, true}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeReset();
+        EXPECT_EQ(load(c.name), 0);
+        std::vector<Box> boxes = c.readerBoxes;
+        boxes.push_back({unreadable, std::string("data/") + c.name, errorBox, false});
+        expectBoxes(boxes);
+        if (c.readerText && !fakeMessageBoxes().empty()) {
+            EXPECT_NE(fakeMessageBoxes()[0].text.find(c.readerText), std::string::npos) << fakeMessageBoxes()[0].text;
+        }
+    }
 }
 
 // Files that can't be decoded: each is refused with its messages, the program
@@ -379,15 +549,16 @@ TEST_F(TextureLoaderTest, MangledFilesNeverHarm)
 {
     std::vector<unsigned char> noise(32 * 32 * 3);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>((i * 40503u) >> 3);
-    const std::string sources[] = {encodeJpeg(32, 32, noise), encodeBmp(16, 16, twoBandPicture(16, 16, 8, red, blue))};
-    const char* const names[] = {"mangled.jpg", "mangled.bmp"};
+    const std::string sources[] = {encodeJpeg(32, 32, noise), encodeBmp(16, 16, twoBandPicture(16, 16, 8, red, blue)),
+                                   encodePng(32, 32, noise, PngLayout::rgba16, true)};
+    const char* const names[] = {"mangled.jpg", "mangled.bmp", "mangled.png"};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t range) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) % range;
     };
-    for (int round = 0; round < 300; ++round) {
-        const int kind = round % 2;
+    for (int round = 0; round < 450; ++round) {
+        const int kind = round % 3;
         std::string bytes = sources[kind];
         const uint32_t changes = 1 + next(6);
         for (uint32_t k = 0; k < changes; ++k) bytes[next(uint32_t(bytes.size()))] = char(next(256));

@@ -1,8 +1,6 @@
-// The program's platform front end: every call goes straight to the SDL2
-// window system; clocks and memory are the real ones.
+// The program's platform front end: every call goes straight to the window
+// system CMake linked (SDL2 or Win32); clocks and memory are the real ones.
 #include "platform/platform_core.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
@@ -78,17 +76,9 @@ int showCursor(bool show) { return core::showCursor(show); }
 bool getCursorPos(Point& point) { return core::getCursorPos(point); }
 bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
 
-bool queryPerformanceFrequency(int64_t& frequency)
-{
-    frequency = int64_t(SDL_GetPerformanceFrequency());
-    return frequency > 0;
-}
-bool queryPerformanceCounter(int64_t& counter)
-{
-    counter = int64_t(SDL_GetPerformanceCounter());
-    return true;
-}
-uint32_t millisecondClock() { return SDL_GetTicks(); }
+bool queryPerformanceFrequency(int64_t& frequency) { return core::queryPerformanceFrequency(frequency); }
+bool queryPerformanceCounter(int64_t& counter) { return core::queryPerformanceCounter(counter); }
+uint32_t millisecondClock() { return core::millisecondClock(); }
 
 unsigned char* allocatePixelBuffer(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
 void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }

@@ -1,0 +1,18 @@
+// The model and environment files the user named on the command line in place
+// of the shipped ones. Written by the program's start before any window
+// exists; read by the Scene's construction.
+#pragma once
+
+#include <string>
+
+extern std::string userModelPath;  // --model: a .3ds or .dxf in place of the teapot; "" for the teapot
+extern bool userModelZUp;          // --model-up z: the model's file stores z up; turned to y up when read
+extern std::string
+    userEnvironmentPath;     // --environment: a .dxf in place of the environment cube; "" for the shipped one
+extern bool userFileFailed;  // set by the Scene when the user's model or environment can't be read
+
+// The folder part of a path, with its "/" ("" for a bare file name): where a
+// user's model's textures are looked up.
+std::string folderOf(const std::string& path);
+// The lower-case extension after the last dot of the file name ("" without one).
+std::string lowerExtension(const std::string& path);

@@ -1,0 +1,199 @@
+// PNG decoding through libpng with an error handler that returns control to
+// the reader, and user limits so that a few bytes can't ask for gigabytes.
+#include "textures/png_image.h"
+
+#include "core/window_handles.h"
+#include "platform/file_access.h"
+#include "platform/platform.h"
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <png.h>
+
+namespace {
+
+// Ancillary chunks (text, profiles) are not used; these bound what libpng
+// keeps of them and the size of any one chunk it allocates.
+constexpr png_uint_32 chunkCacheLimit = 64;
+constexpr png_alloc_size_t chunkMallocLimit = 1 << 20;
+// Deflate turns one byte into at most 1032; a picture whose rows would need
+// more compressed data than the file holds is damaged.
+constexpr double deflateRatio = 1032;
+
+// The file, and the side sizes of the header as they pass by, so that a
+// picture refused by the user limits can be named with its size.
+struct Source {
+    std::FILE* file;
+    long fileSize;  // -1 when unknown (a pipe)
+    size_t offset = 0;
+    unsigned char header[24] = {};
+};
+
+png_uint_32 big32(const unsigned char* b)
+{
+    return (png_uint_32(b[0]) << 24) | (png_uint_32(b[1]) << 16) | (png_uint_32(b[2]) << 8) | png_uint_32(b[3]);
+}
+
+void readFromSource(png_structp png, png_bytep data, size_t length)
+{
+    Source* source = static_cast<Source*>(png_get_io_ptr(png));
+    size_t got = std::fread(data, 1, length, source->file);
+    for (size_t i = 0; i < got && source->offset + i < sizeof source->header; ++i)
+        source->header[source->offset + i] = data[i];
+    source->offset += got;
+    if (got < length) png_error(png, "the file ends early");
+}
+
+[[noreturn]] void leaveDecoder(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// The program has no console for libpng's warnings; the picture stays usable.
+void dropWarning(png_structp, png_const_charp) {}
+
+enum class Decode { ok, damaged, tooLarge, noMemory };
+
+struct Decoded {
+    unsigned char* pixels;
+    int width;
+    int height;
+};
+
+// All libpng calls live here. Nothing with a destructor is alive in this
+// frame, so the error handler's longjmp back to the setjmp below skips
+// nothing; the two buffers are volatile so that their values survive the jump.
+Decode decodePng(Source* source, Decoded* out)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveDecoder, dropWarning);
+    if (!png) return Decode::noMemory;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Decode::noMemory;
+    }
+    unsigned char* volatile pixels = nullptr;
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(rows);
+        std::free(pixels);
+        // A header that passed the signature and named a side above the limit
+        // is what the user limits refused.
+        png_uint_32 width = big32(source->header + 16), height = big32(source->header + 20);
+        if (source->offset >= sizeof source->header && std::memcmp(source->header + 12, "IHDR", 4) == 0 &&
+            (width > png_uint_32(maxPngSide) || height > png_uint_32(maxPngSide))) {
+            out->width = int(width > 0x7FFFFFFF ? 0x7FFFFFFF : width);
+            out->height = int(height > 0x7FFFFFFF ? 0x7FFFFFFF : height);
+            return Decode::tooLarge;
+        }
+        return Decode::damaged;
+    }
+    png_set_read_fn(png, source, readFromSource);
+    png_set_user_limits(png, maxPngSide, maxPngSide);
+    png_set_chunk_cache_max(png, chunkCacheLimit);
+    png_set_chunk_malloc_max(png, chunkMallocLimit);
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const int channels = png_get_channels(png, info);
+    if (source->fileSize >= 0) {
+        double stored = double(height) * (1 + (double(width) * bitDepth * channels + 7) / 8);
+        if (stored > deflateRatio * double(source->fileSize) + 1024) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return Decode::damaged;
+        }
+    }
+
+    // Everything becomes 8-bit RGB without alpha.
+    const int colourType = png_get_color_type(png, info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    if (bitDepth == 16) png_set_strip_16(png);
+    if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
+        png_get_rowbytes(png, info) != size_t(width) * 3) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return Decode::damaged;
+    }
+
+    const size_t rowBytes = size_t(width) * 3;
+    pixels = static_cast<unsigned char*>(std::malloc(rowBytes * height));
+    rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
+    if (!pixels || !rows) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(rows);
+        std::free(pixels);
+        return Decode::noMemory;
+    }
+    // Decoded row i lands in buffer row height - 1 - i: the picture's bottom
+    // row comes first without a second buffer.
+    for (size_t i = 0; i < height; ++i) rows[i] = pixels + (height - 1 - i) * rowBytes;
+    png_read_image(png, rows);
+    // What follows the image data (text, the end chunk) is not needed.
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+
+    out->pixels = pixels;
+    out->width = int(width);
+    out->height = int(height);
+    return Decode::ok;
+}
+
+long sizeOf(std::FILE* file)
+{
+    long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+    long end = std::ftell(file);
+    if (std::fseek(file, start, SEEK_SET) != 0) return -1;
+    return end < start ? -1 : end - start;
+}
+
+}  // namespace
+
+std::unique_ptr<PngImage> readPngImage(std::FILE* file)
+{
+    Source source{file, sizeOf(file)};
+    Decoded decoded{nullptr, 0, 0};
+    switch (decodePng(&source, &decoded)) {
+    case Decode::ok: {
+        auto image = std::make_unique<PngImage>();
+        image->width = decoded.width;
+        image->height = decoded.height;
+        image->rowBytes = decoded.width * 3;
+        image->pixels.reset(decoded.pixels);
+        return image;
+    }
+    case Decode::tooLarge: {
+        std::string text = "Unable to load PNG File: the picture is " + std::to_string(decoded.width) + " x " +
+                           std::to_string(decoded.height) + " pixels, more than " + std::to_string(maxPngSide) +
+                           " a side.";
+        messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
+        return nullptr;
+    }
+    case Decode::noMemory:
+        messageBox(hWnd, "Unable to load PNG File: not enough memory.", "Error", boxOk | boxIconError);
+        return nullptr;
+    case Decode::damaged:
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PngImage> loadPngImage(const char* path)
+{
+    std::FILE* file = path ? openRegularFile(path, "rb") : nullptr;
+    if (!file) {
+        messageBox(hWnd, "Unable to load PNG File!", "Error", boxOk);
+        return nullptr;
+    }
+    std::unique_ptr<PngImage> image = readPngImage(file);
+    std::fclose(file);
+    return image;
+}
