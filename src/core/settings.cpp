@@ -6,3 +6,5 @@ int screenHeight = 600;
 int colorBits = 16;
 bool englishText = true;
 bool fullscreen = true;
+std::string environmentSkyFaces;
+std::string environmentSkyPanorama;

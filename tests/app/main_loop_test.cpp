@@ -2,6 +2,7 @@
 // question, frames, scripted keys, the fullscreen switch, the quit message,
 // and absurd settings files.
 #include "app/program_options.h"
+#include "scene/frame_state.h"
 #include "shell_fixture.h"
 #include "support/portable.h"
 #include "support/scratch_directory.h"
@@ -102,6 +103,20 @@ TEST_F(MainLoop, ScriptedF1SwitchesModeTwiceThenEscapeEnds)
     // Six frames, the last not presented.
     EXPECT_EQ(countCalls("swapBuffers"), 5);
     EXPECT_FALSE(fullscreen);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, ScriptedVSwitchesTheLiveMapOnAndOffAgain)
+{
+    frameState = FrameState();
+    EXPECT_EQ(run("fullscreen=no\n", "2:V 5:ESC"), 0);
+    EXPECT_TRUE(frameState.liveMap);
+    // Through a rebuild of the Scene (F1) and back.
+    frameState = FrameState();
+    EXPECT_EQ(run("fullscreen=no\n", "2:V 3:F1 5:V 7:ESC"), 0);
+    EXPECT_FALSE(frameState.liveMap);
+    expectBoxes({});
+    frameState = FrameState();
     expectNothingLeft();
 }
 
