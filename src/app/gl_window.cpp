@@ -302,11 +302,13 @@ void askFullscreen()
     fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxUnattendedNo) == answerYes;
 }
 
-int runCapture(bool sixMaps)
+int runCapture(const ProgramOptions& options)
 {
+    // A sky is ray cast on the CPU alone: no window, no Scene.
+    if (batchCaptureUsesSky(options)) return runBatchCapture(nullptr, options);
     fullscreen = false;
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, false)) return 1;
-    int status = runBatchCapture(*scene, sixMaps);
+    int status = runBatchCapture(scene, options);
     delete scene;
     scene = nullptr;
     destroyGLWindow();
@@ -327,7 +329,9 @@ int runProgram(Instance instance, const ProgramOptions& options)
     userModelZUp = options.modelZUp;
     userEnvironmentPath = options.environment;
     bool ask = readSettings();
-    if (capture) return runCapture(options.capture == CaptureMode::six);
+    if (capture) return runCapture(options);
+    environmentSkyFaces = options.skyFaces;
+    environmentSkyPanorama = options.skyPanorama;
     if (ask) askFullscreen();
     // A start that makes no window ends with status 1; the boxes said why.
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 1;

@@ -7,3 +7,5 @@ int colorBits = 16;
 bool englishText = true;
 bool fullscreen = true;
 bool pngCopies = false;
+std::string environmentSkyFaces;
+std::string environmentSkyPanorama;

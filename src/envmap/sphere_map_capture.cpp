@@ -28,11 +28,6 @@ namespace {
 
 const char* const captureCaption = "Sphere map";
 
-// The extra rotation that turns the environment toward the orientation's side
-// of the cube: angle in degrees about (x, y, z).
-struct OrientationTurn {
-    float angle, x, y, z;
-};
 const OrientationTurn orientationTurns[6] = {
     {-90, 0, 1, 0},  // left
     {0, 0, 0, 0},    // front
@@ -123,11 +118,16 @@ void showCaptureProblems(const CaptureResult& result)
 
 }  // namespace
 
+OrientationTurn orientationTurn(MapOrientation orientation)
+{
+    const int index = static_cast<int>(orientation);
+    return index >= 0 && index < 6 ? orientationTurns[index] : OrientationTurn{0, 0, 0, 0};
+}
+
 void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation)
 {
     if (width < 2 || height < 2) return;
-    const int index = static_cast<int>(orientation);
-    const OrientationTurn* turn = index >= 0 && index < 6 ? &orientationTurns[index] : nullptr;
+    const OrientationTurn turn = orientationTurn(orientation);
     for (int r = 0; r < height; ++r) {
         const double y = (static_cast<double>(r) / (height - 1) - 0.5) * 2;
         for (int c = 0; c < width; ++c) {
@@ -140,7 +140,7 @@ void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& envi
             glViewport(c, r, 1, 1);
             glLoadIdentity();
             gluLookAt(eye.x, eye.y, eye.z, eye.x + rx, eye.y + ry, eye.z + rz, 0, 1, 0);
-            if (turn && turn->angle != 0) glRotatef(turn->angle, turn->x, turn->y, turn->z);
+            if (turn.angle != 0) glRotatef(turn.angle, turn.x, turn.y, turn.z);
             environment.draw(1);
         }
     }

@@ -108,6 +108,20 @@ TEST_F(MainLoop, ScriptedF1SwitchesModeTwiceThenEscapeEnds)
     expectNothingLeft();
 }
 
+TEST_F(MainLoop, ScriptedVSwitchesTheLiveMapOnAndOffAgain)
+{
+    frameState = FrameState();
+    EXPECT_EQ(run("fullscreen=no\n", "2:V 5:ESC"), 0);
+    EXPECT_TRUE(frameState.liveMap);
+    // Through a rebuild of the Scene (F1) and back.
+    frameState = FrameState();
+    EXPECT_EQ(run("fullscreen=no\n", "2:V 3:F1 5:V 7:ESC"), 0);
+    EXPECT_FALSE(frameState.liveMap);
+    expectBoxes({});
+    frameState = FrameState();
+    expectNothingLeft();
+}
+
 TEST_F(MainLoop, EscapeAndF1TogetherSwitchFirstThenEnd)
 {
     EXPECT_EQ(run("fullscreen=no\n", "3:F1 3:ESC"), 0);

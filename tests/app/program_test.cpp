@@ -180,6 +180,106 @@ TEST(Program, StartedInTheWrongFolderItSaysWhichFileIsMissing)
         << outcome.err;
 }
 
+// A skybox of one colour per face, in the naming given, as JPEG files.
+void writeSkybox(const std::string& folder, const char* const names[6], int side = 32, const char* skip = nullptr)
+{
+    fs::create_directories(folder);
+    for (int face = 0; face < 6; ++face) {
+        if (skip && std::string(names[face]) == skip) continue;
+        const int extra = face == 2 ? side / 2 : 0;  // py of another size when asked
+        const int width = side + (skip && std::string(skip) == "size" ? extra : 0);
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * width * 3);
+        for (size_t k = 0; k < pixels.size(); k += 3)
+            pixels[k] = static_cast<unsigned char>(40 * face), pixels[k + 1] = 100, pixels[k + 2] = 250 - 40 * face;
+        writeWholeFile(folder + "/" + names[face] + ".jpg", encodeJpeg(width, width, pixels));
+    }
+}
+
+TEST(Program, TurnsASkyboxIntoSixSphereMaps)
+{
+    ScratchDirectory directory;
+    const char* const names[6] = {"right", "left", "top", "bottom", "front", "back"};
+    writeSkybox("sky", names);
+    fs::create_directory("maps");
+    Outcome png = runProgram("--capture six --format png --faces sky --out maps");
+    EXPECT_EQ(png.status, 0) << png.err;
+    for (const char* side : {"left", "front", "right", "back", "top", "down"}) {
+        const std::string path = std::string("maps/spheremap_") + side + ".png";
+        EXPECT_TRUE(contains(png.out, "wrote " + path + "\n")) << png.out;
+        EXPECT_EQ(readWholeFile(path).compare(0, 4, "\x89PNG"), 0) << path;
+    }
+    EXPECT_TRUE(contains(png.out, "capture time: ")) << png.out;
+
+    // The front map's centre looks back toward the viewer (+z, the back face),
+    // a texel above the centre up (the top face).
+    Outcome raw = runProgram("--capture single --size 64 --faces sky");
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    const std::string map = readWholeFile("spheremap.raw");
+    ASSERT_EQ(map.size(), 64u * 64 * 3);
+    auto pixel = [&](int column, int row, int channel) {
+        return static_cast<unsigned char>(map[(row * 64 + column) * 3 + channel]);
+    };
+    EXPECT_NEAR(pixel(32, 32, 0), 200, 4);  // back: face 5
+    EXPECT_NEAR(pixel(32, 32, 2), 50, 4);
+    EXPECT_NEAR(pixel(32, 9, 0), 80, 4);   // top: face 2
+    EXPECT_NEAR(pixel(32, 1, 0), 160, 4);  // at the rim: ahead, the front face
+}
+
+TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    Outcome rays = runProgram("--capture single --size 64");
+    EXPECT_EQ(rays.status, 0) << rays.err;
+    const std::string byRays = readWholeFile("spheremap.raw");
+    EXPECT_EQ(byRays.size(), 64u * 64 * 3);
+    Outcome gl = runProgram("--capture single --size 64 --method gl --out .");
+    EXPECT_EQ(gl.status, 0) << gl.err;
+    EXPECT_TRUE(contains(gl.out, "wrote ./spheremap.raw\n")) << gl.out;
+    const std::string byGl = readWholeFile("spheremap.raw");
+    ASSERT_EQ(byGl.size(), byRays.size());
+    long long total = 0;
+    for (size_t k = 0; k < byGl.size(); ++k) total += std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
+    EXPECT_LE(double(total) / byGl.size(), 0.5);
+}
+
+TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
+{
+    ScratchDirectory directory;
+    const char* const px[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+    writeSkybox("missing", px, 32, "nz");
+    writeSkybox("sizes", px, 32, "size");
+    writeWholeFile("flat.jpg", encodeJpeg(64, 64, std::vector<unsigned char>(64 * 64 * 3, 128)));
+    writeSkybox("good", px);
+    fs::create_directories("blocked/spheremap.raw");
+    writeWholeFile("plainfile", "x");
+    const struct {
+        const char* arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--capture six --faces missing", 1, "nz.jpg (or .png) is missing"},
+        {"--capture six --faces sizes", 1, "square and of one size"},
+        {"--capture six --faces nowhere", 1, "no skybox faces in nowhere"},
+        {"--capture single --panorama flat.jpg", 1, "must be twice as wide as high"},
+        {"--capture single --faces good --out absent", 1, "the output folder absent does not exist"},
+        {"--capture single --faces good --out plainfile", 1, "plainfile is not a folder"},
+        {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw"},
+        {"--capture single --faces good --size 100", 2, "--size takes a power of two"},
+        {"--capture six --format tiff", 2, "--format takes raw or png"},
+        {"--capture six --method fast", 2, "--method takes raycast or gl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Outcome outcome = runProgram(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+    }
+    EXPECT_TRUE(fs::is_directory("blocked/spheremap.raw"));
+    EXPECT_FALSE(fs::exists("blocked/spheremap.raw.part"));
+    EXPECT_FALSE(fs::exists("spheremap.raw"));
+}
+
 // --info on other programs' files, from a directory without data/: the
 // readers' view of each, its textures looked up beside it.
 TEST(Program, InfoTellsWhatTheReadersMakeOfEachFile)
