@@ -200,7 +200,7 @@ bool DxfMesh::skipValue()
     }
     bool any = false;
     for (;;) {
-        int c = getc_unlocked(file);
+        int c = readByte(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
