@@ -5,6 +5,8 @@
 
 #include "app/program_options.h"
 #include "core/load_error.h"
+#include "core/settings.h"
+#include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/raw_image_file.h"
 #include "envmap/ray_cast_capture.h"
@@ -102,6 +104,14 @@ bool writeMap(const ProgramOptions& options, const std::string& path, const Pixe
     switch (result) {
     case RawWriteResult::written:
         std::printf("wrote %s\n", path.c_str());
+        if (pngCopies && options.captureFormat == MapFileFormat::raw) {
+            const std::string copy = pngFileName(path);
+            if (writePngImageFile(copy, topFirst.data(), size, size) != RawWriteResult::written) {
+                report("can't write " + copy + "; an earlier file is kept");
+                return false;
+            }
+            std::printf("wrote %s\n", copy.c_str());
+        }
         return true;
     case RawWriteResult::notCreated:
         report("can't create " + path + ".part for " + path + "; the map is not written");

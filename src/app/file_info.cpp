@@ -17,7 +17,8 @@
 namespace {
 
 // Runs read with standard error going to a temporary file and returns the
-// lines written there (the message boxes, as "caption: text").
+// lines written there (the message boxes, as "caption: text", each followed
+// by its cause, here without the program's name).
 template <typename Read>
 std::vector<std::string> catchStandardError(Read read)
 {
@@ -35,7 +36,8 @@ std::vector<std::string> catchStandardError(Read read)
     std::string line;
     for (int c; (c = std::fgetc(caught)) != EOF;) {
         if (c == '\n') {
-            lines.push_back(line);
+            const std::string programName = "lumivane: ";
+            lines.push_back(line.rfind(programName, 0) == 0 ? line.substr(programName.size()) : line);
             line.clear();
         } else if (c != '\r') {
             line += char(c);

@@ -1,6 +1,6 @@
 // The command line: --help, --version, --headless, --frames, --keys,
 // --check-gl, --capture and the capture's --method, --size, --format, --out,
-// --faces and --panorama, the user's --model and --environment, and --info.
+// --faces and --panorama, --png, the user's --model and --environment, and --info.
 #include "app/program_options.h"
 
 #include "core/user_files.h"
@@ -47,6 +47,8 @@ const char* const usage =
     "                      negx .. negz or right left top bottom front back, each\n"
     "                      .jpg or .png\n"
     "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
+    "  --png               U, I and F (and --capture) also write each picture as a\n"
+    "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
     "  --model FILE        show FILE (.3ds or .dxf) in place of the teapot, centred\n"
     "                      and scaled to the teapot's size; its textures are looked\n"
     "                      up beside it, in any letter case\n"
@@ -58,8 +60,11 @@ const char* const usage =
     "                      \"key: value\" lines and exit (status 1 when one can't be read)\n"
     "\n"
     "Without a display the program says so and runs headless.\n"
-    "Exit status: 0 normally, 1 when a model or environment given can't be read,\n"
-    "2 for a bad command line; --capture: 1 when a map can't be made or written.\n";
+    "Exit status: 0 after ESC, the close button or --frames; 1 when the program\n"
+    "can't start (no video driver, settings refused, no window or scene, a model\n"
+    "or environment given that can't be read: standard error says why); 2 for a\n"
+    "bad command line; --capture: 1 when a map can't be made or written; --info: 1\n"
+    "when a file can't be read.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
@@ -145,6 +150,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             options.headless = true;
         } else if (option == "--check-gl") {
             options.checkGl = true;
+        } else if (option == "--png") {
+            options.png = true;
         } else if (option == "--frames") {
             if (!parseFrameCount(value.c_str(), options.frameLimit)) {
                 error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) + ", not \"" +

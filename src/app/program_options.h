@@ -19,6 +19,7 @@ struct ProgramOptions {
     KeyScript keyScript;                      // scripted input, delivered through the message queue
     bool checkGl = false;                     // check GL errors after each frame step
     CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
+    bool png = false;                         // U, I and F also write PNG files beside the raw files
     // How batch maps are made and where they go.
     CaptureMethod captureMethod = CaptureMethod::rayCast;  // --method raycast|gl
     int captureSize = 256;                                 // --size: a power of two, 64 .. 4096

@@ -4,16 +4,19 @@
 #include "geometry/dxf_mesh.h"
 
 #include "core/load_error.h"
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -69,6 +72,8 @@ DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolde
 {
     file = openRegularFile(path, "rb");
     if (!file) {
+        // No box of its own: the scene's box gives this cause.
+        noteFailureCauseUnlessPending(openFailureCause(path, errno));
         loadError = 1;
         return;
     }
@@ -78,6 +83,7 @@ DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolde
         if (!skipValue() || !readGroupCode()) return;
     if (!readLine()) return;
     if (groupCode != 0 || !is(line, "SECTION")) {
+        noteFailureCause(std::string(path ? path : "") + " is not a DXF file: it doesn't begin with 0 / SECTION");
         messageBox(nullptr, "Chybny zaciatok suboru", "Chyba", boxOk);
         loadError = 1;
         closeFile();
@@ -123,6 +129,7 @@ void DxfMesh::closeFile()
 
 void DxfMesh::endOfFile()
 {
+    noteFailureCause("a DXF file ends in the middle of a group");
     messageBox(nullptr, "Predcasny koniec suboru.", "Chyba", boxOk);
     loadError = 1;
     closeFile();
@@ -304,6 +311,8 @@ bool DxfMesh::addFace(const DxfFace& face, const char* layer)
             }
     }
     if (!level) {
+        noteFailureCause("a DXF file has faces on more layers than the mesh holds (" + std::to_string(levelCount) +
+                         ")");
         messageBox(nullptr, "Nie je miesto pre dalsie levely", "ERROR", boxOk);
         closeFile();
         loadError = 1;

@@ -171,6 +171,10 @@ WindowHandle setFocus(WindowHandle window);
 bool destroyWindow(WindowHandle window);
 // The client area: left and top 0, right and bottom its width and height.
 bool getClientRect(WindowHandle window, Rect& rect);
+// Replaces the title shown in the window's title bar at once (also while the
+// program is busy and takes no messages); null puts back the title given to
+// createWindow. False for an unknown handle.
+bool setWindowTitle(WindowHandle window, const char* title);
 
 // ---------------------------------------------------------------------------
 // Device context, pixel format, GL context
@@ -255,6 +259,12 @@ struct Message {
 // the window system into messages, then removes the oldest one. msgQuit comes
 // once the queue holds nothing else. False when there is no message.
 bool peekMessage(Message& message);
+// Waits until a message can be taken: returns at once when one is queued,
+// otherwise sleeps (using no processor time) until the window system has an
+// event, converts it and returns, or returns after at most a quarter of a
+// second (so that an interrupt signal is seen). True when a message is queued
+// then; false when none is (call again).
+bool waitMessage();
 // Key-down messages of printable keys also queue an msgChar. Returns whether it
 // did. (SDL2 queues it next with the key's code; Win32 where and with the
 // character code the system chooses.)
@@ -302,7 +312,15 @@ enum : unsigned {
 // counter starts at 0.
 int showCursor(bool show);
 bool getCursorPos(Point& point);
+// Moves the pointer when the program's window has the keyboard focus; without
+// the focus only the position getCursorPos reports is set (the pointer is not
+// taken from another window). Either way (x, y) becomes the pointer's home.
 bool setCursorPos(int x, int y);
+// Puts the pointer at (x, y) at once, whether or not the window has the focus,
+// and makes that its home. The pointer is put home again each time the window
+// gets the focus and after each message box, and motion reported before such
+// a move is dropped: getCursorPos reads the home until the pointer moves.
+bool placeCursor(int x, int y);
 
 // ---------------------------------------------------------------------------
 // Clocks

@@ -3,6 +3,7 @@
 // contexts, display modes, the message queue fed from SDL's events, the cursor.
 #include "platform/platform_core.h"
 
+#include "platform/failure_cause.h"
 #include "platform/program_icon.h"
 
 #include <SDL2/SDL.h>
@@ -24,6 +25,7 @@ struct PlatformWindow {
     WindowClass windowClass;
     std::string className;
     std::string title;
+    std::string createdTitle;  // the title given to createWindow, put back by setWindowTitle(null)
     uint32_t style = 0;
     uint32_t exStyle = 0;
     int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
@@ -49,10 +51,16 @@ bool quitPosted = false;
 int quitCode = 0;
 int cursorCounter = 0;
 Point cursor{0, 0};
+// Where the program last put the pointer; placed there again when the window
+// gets the focus and after a message box.
+Point cursorHome{0, 0};
+bool cursorHomeSet = false;
 WindowHandle focusWindow = nullptr;
 bool fullscreenModePending = false;
 DisplayMode pendingMode{};
 
+// Longest sleep of waitMessage: how soon a signal is noticed while the window is minimised.
+constexpr int signalCheckMilliseconds = 250;
 #ifdef _WIN32
 constexpr bool hiddenWhenHeadless = true;
 #else
@@ -157,6 +165,22 @@ void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intpt
     queue.push_back(Message{window, message, wParam, lParam});
 }
 
+// Moves the real pointer to its home in the program's window and drops the
+// motion reported before the move: those positions are older than the move,
+// and a frame would read their distance from the home as a turn.
+void warpCursorHome()
+{
+    if (!cursorHomeSet) return;
+    cursor = cursorHome;
+    if (!started || offscreen) return;
+    PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+    if (!window || !window->native || !window->visible) return;
+    SDL_WarpMouseInWindow(window->native, cursorHome.x, cursorHome.y);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    for (auto it = queue.begin(); it != queue.end();) it = it->message == msgMouseMove ? queue.erase(it) : it + 1;
+}
+
 // Turns one SDL event into the messages the desktop would send.
 void convertEvent(const SDL_Event& event)
 {
@@ -222,6 +246,8 @@ void convertEvent(const SDL_Event& event)
             // change that arrives after the minimise keeps the frames stopped.
             bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             bool minimised = window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_MINIMIZED);
+            // The pointer was not moved while another window had the focus.
+            if (gained) warpCursorHome();
             queueMessage(window, msgActivate,
                          (gained ? activateActive : activateInactive) | (minimised ? (1u << 16) : 0u), 0);
             return;
@@ -337,11 +363,9 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
 {
     bool yesNo = (flags & 0xF) == boxYesNo;
     int defaultAnswer = yesNo ? answerYes : answerOk;
-    if (!started || offscreen) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        std::fflush(stderr);
-        return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
-    }
+    // Every box is also told on standard error, with its cause when one was noted.
+    writeMessageBoxLines(text, caption);
+    if (!started || offscreen) return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (yesNo) {
@@ -377,10 +401,9 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = defaultAnswer;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
-        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
-        return defaultAnswer;
-    }
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return defaultAnswer;
+    // The pointer moved to answer the box; the next frame must not read that as a turn.
+    warpCursorHome();
     return answer < 0 ? defaultAnswer : answer;
 }
 
@@ -469,6 +492,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     window->windowClass = found->second;
     window->className = className;
     window->title = title ? title : "";
+    window->createdTitle = window->title;
     window->style = style;
     window->exStyle = exStyle;
     window->x = x;
@@ -531,6 +555,7 @@ bool destroyWindow(WindowHandle handle)
     // Messages for a destroyed window are dropped.
     for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
     if (focusWindow == window) focusWindow = nullptr;
+    if (windows.empty()) cursorHomeSet = false;
     delete window;
     return true;
 }
@@ -604,7 +629,10 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
         window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y, window->clientWidth,
                                           window->clientHeight, flags);
     }
-    if (!window->native) return false;
+    if (!window->native) {
+        noteFailureCause(std::string("SDL_CreateWindow: ") + SDL_GetError());
+        return false;
+    }
     if (fullscreenWindow && !offscreen) {
         SDL_DisplayMode wanted{};
         wanted.w = window->clientWidth;
@@ -629,7 +657,10 @@ GlContext createGlContext(DeviceContext deviceContext)
     PlatformWindow* window = findWindow(deviceContext->window);
     if (!window || !window->native) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window->native);
-    if (!context) return nullptr;
+    if (!context) {
+        noteFailureCause(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+        return nullptr;
+    }
     // SDL makes a new context current at once; the desktop does not.
     SDL_GL_MakeCurrent(window->native, nullptr);
     return new PlatformGlContext{context};
@@ -662,6 +693,33 @@ bool swapBuffers(DeviceContext deviceContext)
     if (!window || !window->native) return false;
     SDL_GL_SwapWindow(window->native);
     return true;
+}
+
+bool setWindowTitle(WindowHandle handle, const char* title)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    window->title = title ? title : window->createdTitle;
+    if (window->native) SDL_SetWindowTitle(window->native, window->title.c_str());
+    return true;
+}
+
+const char* windowTitle(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    return window ? window->title.c_str() : nullptr;
+}
+
+bool waitMessage(bool block)
+{
+    if (!queue.empty() || quitPosted) return true;
+    if (!started) return false;
+    SDL_Event event;
+    // A signal does not end SDL's wait, only the next event does; waking now
+    // and then lets an interrupt or termination signal close the program.
+    if (block && SDL_WaitEventTimeout(&event, signalCheckMilliseconds)) convertEvent(event);
+    while (SDL_PollEvent(&event)) convertEvent(event);
+    return !queue.empty() || quitPosted;
 }
 
 bool peekMessage(Message& message)
@@ -780,11 +838,21 @@ bool decodeBmp(const char* path, BmpImage& image, std::string& reason)
 bool setCursorPos(int x, int y)
 {
     cursor = Point{x, y};
+    cursorHome = cursor;
+    cursorHomeSet = true;
     if (started && !offscreen) {
         PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
         if (window && window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS))
             SDL_WarpMouseInWindow(window->native, x, y);
     }
+    return true;
+}
+
+bool placeCursor(int x, int y)
+{
+    cursorHome = Point{x, y};
+    cursorHomeSet = true;
+    warpCursorHome();
     return true;
 }
 

@@ -38,6 +38,13 @@ GlContext createGlContext(DeviceContext deviceContext);
 bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext);
 bool deleteGlContext(GlContext glContext);
 bool swapBuffers(DeviceContext deviceContext);
+bool setWindowTitle(WindowHandle window, const char* title);
+// The window's current title; null for an unknown window.
+const char* windowTitle(WindowHandle window);
+// With block, waits for the next event of the window system when no message
+// is queued; without, only converts what is pending. Returns whether a
+// message is queued now.
+bool waitMessage(bool block);
 bool peekMessage(Message& message);
 bool translateMessage(const Message& message);
 intptr_t dispatchMessage(const Message& message);
@@ -47,6 +54,7 @@ intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 int showCursor(bool show);
 bool getCursorPos(Point& point);
 bool setCursorPos(int x, int y);
+bool placeCursor(int x, int y);
 
 // The real clocks.
 bool queryPerformanceFrequency(int64_t& frequency);

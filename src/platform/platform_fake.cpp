@@ -4,6 +4,7 @@
 // headless: SDL2's offscreen driver, or hidden Win32 windows).
 #include "platform/platform_fake.h"
 
+#include "platform/failure_cause.h"
 #include "platform/platform_core.h"
 
 #include <cstdlib>
@@ -25,6 +26,8 @@ int64_t fakeCounter = 0;
 uint32_t fakeMilliseconds = 0;
 std::function<void(int)> swapHook;
 int swapCount = 0;
+std::function<void(int)> waitHook;
+int waitCount = 0;
 
 // True when the step is to fail this time.
 bool fails(FakeStep step)
@@ -73,10 +76,14 @@ void fakeSetMillisecondClock(uint32_t milliseconds)
     fakeMilliseconds = milliseconds;
 }
 void fakeOnSwapBuffers(std::function<void(int)> hook) { swapHook = std::move(hook); }
+void fakeOnWaitMessage(std::function<void(int)> hook) { waitHook = std::move(hook); }
 void fakeReset()
 {
     swapHook = nullptr;
     swapCount = 0;
+    waitHook = nullptr;
+    waitCount = 0;
+    noteFailureCause("");
     boxes.clear();
     answers.clear();
     failing.clear();
@@ -102,7 +109,8 @@ Instance platformInstance()
 
 int messageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
-    boxes.push_back(RecordedMessageBox{text ? text : "", caption ? caption : "", flags, owner != nullptr});
+    boxes.push_back(
+        RecordedMessageBox{text ? text : "", caption ? caption : "", flags, owner != nullptr, takeFailureCause()});
     log("messageBox");
     if ((flags & 0xF) != boxYesNo) return answerOk;
     if (!answers.empty()) {
@@ -215,6 +223,21 @@ bool swapBuffers(DeviceContext deviceContext)
     return core::swapBuffers(deviceContext);
 }
 
+bool setWindowTitle(WindowHandle window, const char* title)
+{
+    bool result = core::setWindowTitle(window, title);
+    const char* now = core::windowTitle(window);
+    log(std::string("setWindowTitle(") + (now ? now : "") + ")");
+    return result;
+}
+// Never sleeps: the hook stands for the event that would end the wait.
+bool waitMessage()
+{
+    log("waitMessage");
+    ++waitCount;
+    if (waitHook) waitHook(waitCount);
+    return core::waitMessage(false);
+}
 bool peekMessage(Message& message) { return core::peekMessage(message); }
 bool translateMessage(const Message& message) { return core::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return core::dispatchMessage(message); }
@@ -235,6 +258,11 @@ int showCursor(bool show)
 }
 bool getCursorPos(Point& point) { return core::getCursorPos(point); }
 bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
+bool placeCursor(int x, int y)
+{
+    log("placeCursor");
+    return core::placeCursor(x, y);
+}
 
 bool queryPerformanceFrequency(int64_t& frequency)
 {

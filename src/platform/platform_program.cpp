@@ -59,6 +59,8 @@ bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext)
 bool deleteGlContext(GlContext glContext) { return core::deleteGlContext(glContext); }
 bool swapBuffers(DeviceContext deviceContext) { return core::swapBuffers(deviceContext); }
 
+bool setWindowTitle(WindowHandle window, const char* title) { return core::setWindowTitle(window, title); }
+bool waitMessage() { return core::waitMessage(true); }
 bool peekMessage(Message& message) { return core::peekMessage(message); }
 bool translateMessage(const Message& message) { return core::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return core::dispatchMessage(message); }
@@ -75,6 +77,7 @@ intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 int showCursor(bool show) { return core::showCursor(show); }
 bool getCursorPos(Point& point) { return core::getCursorPos(point); }
 bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
+bool placeCursor(int x, int y) { return core::placeCursor(x, y); }
 
 bool queryPerformanceFrequency(int64_t& frequency) { return core::queryPerformanceFrequency(frequency); }
 bool queryPerformanceCounter(int64_t& counter) { return core::queryPerformanceCounter(counter); }

@@ -521,6 +521,17 @@ bool swapBuffers(DeviceContext deviceContext)
     return SwapBuffers(deviceContext->native);
 }
 
+bool waitMessage(bool block)
+{
+    MSG native;
+    if (PeekMessageW(&native, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    if (!block) return false;
+    // Sleeps until the thread's queue gets input or a posted message, at most
+    // a quarter of a second so that Ctrl+C's handler is seen while minimised.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 250, QS_ALLINPUT);
+    return PeekMessageW(&native, nullptr, 0, 0, PM_NOREMOVE) != 0;
+}
+
 bool peekMessage(Message& message)
 {
     MSG native;

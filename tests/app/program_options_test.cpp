@@ -22,14 +22,15 @@ TEST(ParseCommandLine, ReadsEveryOption)
 {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six"}, options, error))
+    ASSERT_TRUE(parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six", "--png"},
+                      options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frameLimit, 12);
     EXPECT_EQ(options.keyScript.items.size(), 2u);
     EXPECT_TRUE(options.checkGl);
     EXPECT_EQ(options.capture, CaptureMode::six);
+    EXPECT_TRUE(options.png);
     EXPECT_FALSE(options.help);
 
     ProgramOptions none;
@@ -38,6 +39,7 @@ TEST(ParseCommandLine, ReadsEveryOption)
     EXPECT_EQ(none.frameLimit, 0);
     EXPECT_TRUE(none.keyScript.empty());
     EXPECT_EQ(none.capture, CaptureMode::none);
+    EXPECT_FALSE(none.png);
 }
 
 TEST(ParseCommandLine, ReadsTheCaptureOptions)

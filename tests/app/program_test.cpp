@@ -56,7 +56,7 @@ TEST(Program, HelpAndVersion)
     Outcome help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN",
-                             "--check-gl", "--capture single|six"})
+                             "--check-gl", "--capture single|six", "--png", "Exit status"})
         EXPECT_TRUE(contains(help.out, part)) << part;
     Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
@@ -113,31 +113,70 @@ TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless)
     }
 }
 
-TEST(Program, AbsurdSettingsEndWithAMessageAndStatusZero)
+// Start-up failures end with status 1; each box is followed on standard
+// error by its cause in English: the setting and its value, the file and why.
+TEST(Program, StartupFailuresEndWithStatusOneAndSayWhy)
 {
     const struct {
         const char* settings;
-        const char* lastMessage;
+        const char* box;
+        const char* cause;
     } cases[] = {
-        {"width=-5\nfullscreen=no\n", "ERROR: Chyba pri tvorbe okna.\n"},
-        {"width=100000\nheight=100000\nfullscreen=yes\n", "ERROR: Chyba pri tvorbe okna.\n"},
-        {"colorbit=12\nfullscreen=no\n", "ERROR: Nejde nájst PixelFormat.\n"},
+        {"width=-5\nfullscreen=no\n", "ERROR: Chyba pri tvorbe okna.\n",
+         "lumivane: no window with a client area of -5 x 600 can be made (width=-5, height=600;"},
+        {"width=100000\nheight=100000\nfullscreen=yes\n", "ERROR: Chyba pri tvorbe okna.\n",
+         "(width=100000, height=100000;"},
+        {"colorbit=12\nfullscreen=no\n", "ERROR: Nejde nájst PixelFormat.\n", "colorbit=12 bits was asked for"},
+        {"width=100000\nfullscreen=yes\n",
+         "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n",
+         "lumivane: fullscreen needs a display mode of exactly 100000 x 600 at 16 bits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         ScratchDirectory directory;
         makeData(c.settings);
         Outcome outcome = runProgram("--headless --frames 3");
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_TRUE(contains(outcome.err, c.lastMessage)) << outcome.err;
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(contains(outcome.err, c.box)) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.cause)) << outcome.err;
     }
     // A refused fullscreen mode is turned into a window without asking anyone.
     ScratchDirectory directory;
     makeData("width=100000\nfullscreen=yes\n");
     Outcome outcome = runProgram("--headless --frames 3");
-    EXPECT_TRUE(contains(outcome.err,
-                         "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n"
-                         "Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"))
+    EXPECT_TRUE(contains(outcome.err, "Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"))
+        << outcome.err;
+}
+
+// Started where there is no data/: the question says the settings file is
+// missing, every box names the missing file and the reason, status 1.
+TEST(Program, StartedInTheWrongFolderItSaysWhichFileIsMissing)
+{
+    ScratchDirectory directory;
+    Outcome outcome = runProgram("--headless --frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    const std::string missing = "can't open data/spheremap_front.jpg: No such file or directory\n";
+    for (const char* part : {
+             "Start FullScreen?: Would You Like To Run In Fullscreen Mode?\nlumivane: asked because data/init.txt in ",
+             "can't be read, so the built-in settings are used: No such file or directory\n",
+             "Error: Unable to load JPG File!\nlumivane: can't open data/spheremap_front.jpg",
+             "ERROR: Chyba pri vytvarani sceny.\nlumivane: the scene was not built from data/ in ",
+         })
+        EXPECT_TRUE(contains(outcome.err, part)) << part << "\n" << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "data/ in " + fs::current_path().string() + ": " + missing)) << outcome.err;
+    // A damaged picture gets the decoder's own words; a missing solid its name.
+    makeData("fullscreen=no\n");
+    fs::remove("data/spheremap_left.jpg");
+    writeWholeFile("data/spheremap_left.jpg", std::string("\xff\xd8\xff\xe0garbage", 11));
+    fs::remove("data/Octahedron_8.dxf");
+    outcome = runProgram("--headless --frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(contains(outcome.err, "lumivane: data/spheremap_left.jpg is damaged: ")) << outcome.err;
+    fs::remove("data/spheremap_left.jpg");
+    fs::create_symlink(fs::path(LUMIVANE_SOURCE_DIR) / "data/spheremap_left.jpg", "data/spheremap_left.jpg");
+    outcome = runProgram("--headless --frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(contains(outcome.err, ": can't open data/Octahedron_8.dxf: No such file or directory\n"))
         << outcome.err;
 }
 
@@ -278,7 +317,8 @@ TEST(Program, InfoTellsWhatTheReadersMakeOfEachFile)
               "zero-area-faces: 0\n"
               "read: yes\n");
 
-    // Each file that can't be read says why; the status tells that one failed.
+    // Each file that can't be read says why (the box's text, then its cause in
+    // English); the status tells that one failed.
     writeWholeFile("models/cut.3ds", foreignBox3ds("a.png", "b.png").substr(0, 100));
     writeWholeFile("models/notes.txt", "hello");
     writeWholeFile("models/text.dxf", "hello\nthere\n");
@@ -288,11 +328,15 @@ TEST(Program, InfoTellsWhatTheReadersMakeOfEachFile)
          {"message: the file is damaged or ends inside a chunk; what came before was read\nread: no\n",
           "file: models/missing.dxf\nformat: dxf\n", "message: the file can't be opened\nread: no\n",
           "format: unknown\nmessage: only .3ds and .dxf files are read\nread: no\n",
-          "message: Chyba: Chybny zaciatok suboru\nread: no\n", "faces: 7\n"})
+          "message: Chyba: Chybny zaciatok suboru\nmessage: models/text.dxf is not a DXF file: it doesn't begin "
+          "with 0 / SECTION\nread: no\n",
+          "faces: 7\n"})
         EXPECT_TRUE(contains(outcome.out, line)) << line << "\n---\n" << outcome.out;
     outcome = runProgram("--info models/missing.3ds");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(contains(outcome.out, "message: Error: Unable to find the file: models/missing.3ds!\nread: no\n"))
+    EXPECT_TRUE(contains(outcome.out,
+                         "message: Error: Unable to find the file: models/missing.3ds!\n"
+                         "message: can't open models/missing.3ds: No such file or directory\nread: no\n"))
         << outcome.out;
 }
 
