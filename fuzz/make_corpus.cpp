@@ -179,6 +179,25 @@ void png()
     put("png", "truncated.png", encodePng(13, 7, rgb).substr(0, 60));
 }
 
+// The sky harness's inputs: a selector byte (bit 0 faces, bit 1 PNG, bit 2 the
+// last face cut), then one picture.
+void sky()
+{
+    auto picture = [](int width, int height) {
+        std::vector<unsigned char> rgb(size_t(width) * height * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = (unsigned char)(i * 29 % 251);
+        return rgb;
+    };
+    put("sky", "panorama.jpg", std::string(1, '\0') + encodeJpeg(32, 16, picture(32, 16), JCS_RGB));
+    put("sky", "panorama.png", std::string(1, '\2') + encodePng(32, 16, picture(32, 16)));
+    put("sky", "panorama_3_to_1.png", std::string(1, '\2') + encodePng(24, 8, picture(24, 8)));
+    put("sky", "panorama_1x1.png", std::string(1, '\2') + encodePng(1, 1, picture(1, 1)));
+    put("sky", "faces.jpg", std::string(1, '\1') + encodeJpeg(16, 16, picture(16, 16), JCS_RGB));
+    put("sky", "faces.png", std::string(1, '\3') + encodePng(16, 16, picture(16, 16)));
+    put("sky", "faces_not_square.png", std::string(1, '\3') + encodePng(16, 8, picture(16, 8)));
+    put("sky", "faces_last_cut.png", std::string(1, '\7') + encodePng(16, 16, picture(16, 16)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -196,5 +215,6 @@ int main(int argc, char** argv)
     bmp();
     jpeg();
     png();
+    sky();
     return 0;
 }

@@ -5,13 +5,13 @@
 #include "geometry/dxf_mesh.h"
 #include "geometry/reader3ds.h"
 #include "support/dxf_writer.h"
+#include "support/portable.h"
 #include "support/writer3ds.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,9 +20,8 @@ namespace {
 std::string directory()
 {
     static std::string made = [] {
-        char pattern[] = "/tmp/lumivane-geometry-bench-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        return std::string(dir ? dir : "/tmp");
+        std::filesystem::path made = makeTemporaryDirectory("lumivane-geometry-bench");
+        return made.empty() ? std::filesystem::temp_directory_path().string() : made.string();
     }();
     return made;
 }
@@ -116,6 +115,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    rmdir(directory().c_str());
+    std::error_code error;
+    std::filesystem::remove(directory(), error);
     return 0;
 }

@@ -2,14 +2,17 @@
 // objects in each of the three texture-generation modes, overlay included,
 // with the objects sent vertex by vertex (immediate) and replayed from their
 // recordings (prepared, what the program does); and the torus, sphere and
-// teapot drawn alone, to show what their part of a frame is made of.
+// teapot drawn alone, to show what their part of a frame is made of; and the
+// torus with a turning camera with and without the live map.
 // For fair ratios run every way in one run, interleaved:
 //   scene_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include "app/gl_window.h"
+#include "camera/camera.h"
 #include "core/context_window.h"
 #include "core/load_error.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
+#include "envmap/live_sphere_map.h"
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"
 #include "platform/platform.h"
@@ -163,6 +166,35 @@ void objectsAndWays(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(objectAlone)->Apply(objectsAndWays)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The torus mirroring the sphere map while the camera turns a little every
+// frame: with the six maps, and with the live map (V), which then asks for a
+// new map every frame. maps_per_frame: how many of them the frames got.
+void turningCamera(benchmark::State& state)
+{
+    const bool live = state.range(0) != 0;
+    frameState = FrameState();
+    frameState.liveMap = live;
+    benchScene->immediateDrawing = false;
+    state.SetLabel(live ? "torus/live map" : "torus/six maps");
+    for (int warm = 0; warm < 3; ++warm) benchScene->frame();
+    const long long uploadsBefore = benchScene->liveMap ? benchScene->liveMap->uploads() : 0;
+    for (auto _ : state) {
+        benchScene->camera->turn(0.004f, 0);
+        benchScene->frame();
+        swapBuffers(hDC);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (benchScene->liveMap)
+        state.counters["maps_per_frame"] =
+            double(benchScene->liveMap->uploads() - uploadsBefore) / double(state.iterations());
+    // Back to the stored maps: the live map and its worker go.
+    frameState.liveMap = false;
+    delete benchScene->liveMap;
+    benchScene->liveMap = nullptr;
+}
+BENCHMARK(turningCamera)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

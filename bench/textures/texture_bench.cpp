@@ -9,10 +9,10 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -87,7 +87,9 @@ BENCHMARK(decodeFace)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (access("data/front.jpg", R_OK) != 0 && chdir(LUMIVANE_SOURCE_DIR) != 0) return 1;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file("data/front.jpg")) std::filesystem::current_path(LUMIVANE_SOURCE_DIR, error);
+    if (error) return 1;
     if (!openPlainMainWindow(800, 600, true)) {
         std::fprintf(stderr, "no GL context\n");
         return 1;

@@ -1,9 +1,17 @@
-// Batch mode: compute the single map or the six maps from data/ without a
-// person at the screen, write the raw files and report the outcome.
+// Batch mode: compute the single map or the six maps without a person at the
+// screen, from the Scene's environment or from a sky given on the command
+// line, write the map files and report the outcome.
 #pragma once
 
+struct ProgramOptions;
 class Scene;
 
-// Runs the capture on a fully built Scene whose GL context is current.
-// Returns the process exit status: 0 when every file was written.
-int runBatchCapture(Scene& scene, bool sixMaps);
+// True when the options name a sky (--faces or --panorama): the capture then
+// needs no window and no Scene.
+bool batchCaptureUsesSky(const ProgramOptions& options);
+
+// Runs the capture the options ask for. `scene` is a fully built Scene whose
+// GL context is current, or null for a sky. Prints "wrote PATH" per map and
+// the capture time on standard output, problems on standard error. Returns
+// the process exit status: 0 when every file was written, 1 otherwise.
+int runBatchCapture(Scene* scene, const ProgramOptions& options);

@@ -14,34 +14,30 @@
 #include <set>
 #include <tuple>
 
-#include <unistd.h>
-
 namespace {
 
 // Runs read with standard error going to a temporary file and returns the
-// lines written there (the message boxes, as "caption: text").
+// lines written there (the message boxes, as "caption: text", each followed
+// by its cause, here without the program's name).
 template <typename Read>
 std::vector<std::string> catchStandardError(Read read)
 {
     std::vector<std::string> lines;
-    std::fflush(stderr);
     std::FILE* caught = std::tmpfile();
-    int saved = caught ? dup(2) : -1;
-    if (saved < 0 || dup2(fileno(caught), 2) < 0) {
-        if (saved >= 0) close(saved);
+    int saved = caught ? redirectStandardError(caught) : -1;
+    if (saved < 0) {
         if (caught) std::fclose(caught);
         read();
         return lines;
     }
     read();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
+    restoreStandardError(saved);
     std::rewind(caught);
     std::string line;
     for (int c; (c = std::fgetc(caught)) != EOF;) {
         if (c == '\n') {
-            lines.push_back(line);
+            const std::string programName = "lumivane: ";
+            lines.push_back(line.rfind(programName, 0) == 0 ? line.substr(programName.size()) : line);
             line.clear();
         } else if (c != '\r') {
             line += char(c);

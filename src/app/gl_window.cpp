@@ -12,12 +12,17 @@
 #include "core/settings.h"
 #include "core/user_files.h"
 #include "core/window_handles.h"
+#include "platform/failure_cause.h"
+#include "platform/file_access.h"
 #include "scene/gl_check.h"
 #include "scene/scene.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <new>
+#include <string>
 
 Scene* scene = nullptr;
 
@@ -28,6 +33,19 @@ const char* const windowTitle = "Lumivane";
 constexpr int programIconGroup = 103;
 
 void shellError(const char* text, unsigned icon) { messageBox(nullptr, text, "ERROR", boxOk | icon); }
+
+// The folder relative file names are read from, for messages about them.
+std::string workingDirectory()
+{
+    std::error_code error;
+    std::string path = std::filesystem::current_path(error).string();
+    return error ? std::string("(unknown)") : path;
+}
+
+std::string sizeSettings(int width, int height)
+{
+    return "width=" + std::to_string(width) + ", height=" + std::to_string(height);
+}
 
 // Asks for the fullscreen mode. Returns true when the window is to be made
 // (fullscreen, or windowed after a refused mode the user agreed to), false
@@ -42,6 +60,14 @@ bool enterFullscreen(int width, int height, int bits)
     mode.bitsPerPixel = unsigned(bits);
     int result = changeDisplayMode(&mode, changeFullscreen);
     if (result == displayChangeSuccessful) return true;
+
+    const std::string wanted = std::to_string(width) + " x " + std::to_string(height) + " at " + std::to_string(bits) +
+                               " bits (" + sizeSettings(width, height) + ", colorbit=" + std::to_string(bits) + ")";
+    if (result == displayChangeBadMode)
+        noteFailureCause("fullscreen needs a display mode of exactly " + wanted + "; the display offers none");
+    else
+        noteFailureCause("the display refused the fullscreen mode " + wanted + " (result " + std::to_string(result) +
+                         ")");
 
     const char* reason = nullptr;
     switch (result) {
@@ -67,14 +93,19 @@ bool enterFullscreen(int width, int height, int bits)
         fullscreen = false;
         return true;
     }
+    noteFailureCause("no fullscreen mode, and a window was declined");
     shellError("Program se uzavrie.", boxIconError);
     return false;
 }
 
-// Fails the window steps: releases what exists, then tells the user.
-bool windowStepFailed(const char* text)
+// Fails the window steps: releases what exists, then tells the user, with
+// the cause (and the window system's own reason, when it gave one).
+bool windowStepFailed(const char* text, const std::string& cause)
 {
+    std::string detail = pendingFailureCause();
+    noteFailureCause("");
     destroyGLWindow();
+    noteFailureCause(detail.empty() ? cause : cause + ": " + detail);
     shellError(text, boxIconWarning);
     return false;
 }
@@ -99,6 +130,7 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
     windowClass.className = className;
     windowClass.smallIcon = programIconGroup;
     if (!registerWindowClass(windowClass)) {
+        noteFailureCause(std::string("the window class \"") + className + "\" can't be registered (it is already)");
         shellError("Chyba pri registracii triedy okna.", boxIconWarning);
         return false;
     }
@@ -129,19 +161,24 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
     hDC = made.deviceContext;
     hRC = made.glContext;
     // The user is told which step failed, after what exists is released.
+    const std::string format = "a double-buffered RGBA pixel format of colorbit=" + std::to_string(bits) + " bits";
     switch (step) {
     case ContextWindowStep::createWindow:
-        return windowStepFailed("Chyba pri tvorbe okna.");
+        return windowStepFailed("Chyba pri tvorbe okna.", "no window with a client area of " + std::to_string(width) +
+                                                              " x " + std::to_string(height) + " can be made (" +
+                                                              sizeSettings(width, height) + "; each side 1 to " +
+                                                              std::to_string(maxWindowSide) + ")");
     case ContextWindowStep::getDeviceContext:
-        return windowStepFailed("Nejde vytvorit GL Device Context.");
+        return windowStepFailed("Nejde vytvorit GL Device Context.", "the window gave no device context");
     case ContextWindowStep::choosePixelFormat:
-        return windowStepFailed("Nejde nájst PixelFormat.");
+        return windowStepFailed("Nejde nájst PixelFormat.",
+                                "no pixel format fits: " + format + " was asked for (8, 15, 16, 24 or 32 can be had)");
     case ContextWindowStep::setPixelFormat:
-        return windowStepFailed("Nejde nastavit PixelFormat.");
+        return windowStepFailed("Nejde nastavit PixelFormat.", "the window system refused " + format);
     case ContextWindowStep::createGlContext:
-        return windowStepFailed("Nejde vytvorit GL Rendering Context.");
+        return windowStepFailed("Nejde vytvorit GL Rendering Context.", "no GL context can be made for the window");
     case ContextWindowStep::makeCurrent:
-        return windowStepFailed("Nejde aktivovat GL Rendering Context.");
+        return windowStepFailed("Nejde aktivovat GL Rendering Context.", "the GL context can't be made current");
     case ContextWindowStep::done:
         break;
     }
@@ -155,9 +192,15 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
 
     scene = new (std::nothrow) Scene;
     if (!scene || loadError) {
+        // A loader that showed no box of its own left its cause pending.
+        std::string why = !scene ? std::string("out of memory") : pendingFailureCause();
+        if (why.empty())
+            why = lastFailureCause().empty() ? std::string("a file could not be loaded") : lastFailureCause();
         delete scene;
         scene = nullptr;
+        noteFailureCause("");
         destroyGLWindow();
+        noteFailureCause("the scene was not built from data/ in " + workingDirectory() + ": " + why);
         shellError("Chyba pri vytvarani sceny.", boxIconWarning);
         return false;
     }
@@ -169,19 +212,32 @@ void destroyGLWindow()
     showCursor(true);
     if (fullscreen) changeDisplayMode(nullptr, 0);
     if (hRC) {
-        if (!makeGlContextCurrent(nullptr, nullptr)) shellError("DC a RC chyba.", boxIconInformation);
-        if (!deleteGlContext(hRC)) shellError("Chyba: Delete Rendering Context.", boxIconInformation);
+        if (!makeGlContextCurrent(nullptr, nullptr)) {
+            noteFailureCause("the GL context can't be released from the window");
+            shellError("DC a RC chyba.", boxIconInformation);
+        }
+        if (!deleteGlContext(hRC)) {
+            noteFailureCause("the GL context can't be deleted");
+            shellError("Chyba: Delete Rendering Context.", boxIconInformation);
+        }
         hRC = nullptr;
     }
     if (hDC) {
-        if (!releaseDeviceContext(hWnd, hDC)) shellError("Chyba: Uvolnenia Device Context.", boxIconInformation);
+        if (!releaseDeviceContext(hWnd, hDC)) {
+            noteFailureCause("the window's device context can't be released");
+            shellError("Chyba: Uvolnenia Device Context.", boxIconInformation);
+        }
         hDC = nullptr;
     }
     if (hWnd) {
-        if (!destroyWindow(hWnd)) shellError("Chyba: hWnd.", boxIconInformation);
+        if (!destroyWindow(hWnd)) {
+            noteFailureCause("the window can't be destroyed");
+            shellError("Chyba: hWnd.", boxIconInformation);
+        }
         hWnd = nullptr;
     }
     if (!unregisterWindowClass(className, hInstance)) {
+        noteFailureCause(std::string("the window class \"") + className + "\" can't be unregistered");
         shellError("Nejde odregistrovat okno.", boxIconInformation);
         hInstance = nullptr;
     }
@@ -200,21 +256,25 @@ intptr_t windowProc(WindowHandle window, unsigned message, uintptr_t wParam, int
         postQuitMessage(0);
         return 0;
     case msgKeyDown:
-        if (wParam < 256) keys[wParam] = true;
+        keyDown(unsigned(wParam < 256 ? wParam : 256));
         return 0;
     case msgKeyUp:
-        if (wParam < 256) keys[wParam] = false;
+        keyUp(unsigned(wParam < 256 ? wParam : 256));
         return 0;
     case msgSize:
         if (scene) scene->resize(int(lParam & 0xFFFF), int((lParam >> 16) & 0xFFFF));
         return 0;
     case msgLButtonDown:
+        keyDown(vkLButton);
+        return 0;
     case msgLButtonUp:
-        keys[vkLButton] = message == msgLButtonDown;
+        keyUp(vkLButton);
         return 0;
     case msgRButtonDown:
+        keyDown(vkRButton);
+        return 0;
     case msgRButtonUp:
-        keys[vkRButton] = message == msgRButtonDown;
+        keyUp(vkRButton);
         return 0;
     default:
         break;
@@ -230,14 +290,25 @@ void askFullscreen()
 {
     const char* text = englishText ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
     const char* caption = englishText ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
+    std::FILE* settings = openRegularFile(settingsFile, "rb");
+    if (settings) {
+        std::fclose(settings);
+        noteFailureCause(std::string("asked because ") + settingsFile + " says fullscreen=maybe");
+    } else {
+        noteFailureCause(describeErrno(std::string("asked because ") + settingsFile + " in " + workingDirectory() +
+                                           " can't be read, so the built-in settings are used",
+                                       errno));
+    }
     fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxUnattendedNo) == answerYes;
 }
 
-int runCapture(bool sixMaps)
+int runCapture(const ProgramOptions& options)
 {
+    // A sky is ray cast on the CPU alone: no window, no Scene.
+    if (batchCaptureUsesSky(options)) return runBatchCapture(nullptr, options);
     fullscreen = false;
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, false)) return 1;
-    int status = runBatchCapture(*scene, sixMaps);
+    int status = runBatchCapture(scene, options);
     delete scene;
     scene = nullptr;
     destroyGLWindow();
@@ -251,16 +322,19 @@ int runProgram(Instance instance, const ProgramOptions& options)
     bool capture = options.capture != CaptureMode::none;
     if (!platformStart(options.headless || capture)) return 1;
     if (options.checkGl) checkGlErrors = true;
+    pngCopies = options.png;
 
     hInstance = instance;
     userModelPath = options.model;
     userModelZUp = options.modelZUp;
     userEnvironmentPath = options.environment;
     bool ask = readSettings();
-    if (capture) return runCapture(options.capture == CaptureMode::six);
+    if (capture) return runCapture(options);
+    environmentSkyFaces = options.skyFaces;
+    environmentSkyPanorama = options.skyPanorama;
     if (ask) askFullscreen();
-    // A model or environment the user named that can't be read ends the program as a failure.
-    if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return userFileFailed ? 1 : 0;
+    // A start that makes no window ends with status 1; the boxes said why.
+    if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 1;
 
     Message message{nullptr, 0, 0, 0};
     bool done = false;
@@ -278,17 +352,20 @@ int runProgram(Instance instance, const ProgramOptions& options)
             dispatchMessage(message);
             continue;
         }
-        if (active) {
-            // Scripted input for the coming frame enters the queue like real input.
-            if (!options.keyScript.empty() && scriptedFrame <= framesRun) {
-                scriptedFrame = framesRun + 1;
-                if (scriptedFrame <= INT_MAX)
-                    options.keyScript.deliver(int(scriptedFrame), hWnd, screenWidth / 2, screenHeight / 2);
-                continue;
-            }
-            scene->frame();
-            ++framesRun;
+        // Minimised: nothing to draw, so sleep until the window system has news.
+        if (!active) {
+            waitMessage();
+            continue;
         }
+        // Scripted input for the coming frame enters the queue like real input.
+        if (!options.keyScript.empty() && scriptedFrame <= framesRun) {
+            scriptedFrame = framesRun + 1;
+            if (scriptedFrame <= INT_MAX)
+                options.keyScript.deliver(int(scriptedFrame), hWnd, screenWidth / 2, screenHeight / 2);
+            continue;
+        }
+        scene->frame();
+        ++framesRun;
         if (keys[vkEscape] || (options.frameLimit > 0 && framesRun >= options.frameLimit))
             done = true;
         else
@@ -299,8 +376,10 @@ int runProgram(Instance instance, const ProgramOptions& options)
             scene = nullptr;
             destroyGLWindow();
             fullscreen = !fullscreen;
-            if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 0;
+            if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 1;
         }
+        // Keys tapped before this frame go up now that it has seen them.
+        frameSawKeys();
         if (done) break;
     }
     delete scene;
@@ -310,4 +389,4 @@ int runProgram(Instance instance, const ProgramOptions& options)
     return endedOnQuit ? int(message.wParam) : 0;
 }
 
-int WinMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }
+int winMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }

@@ -23,8 +23,8 @@ intptr_t windowProc(WindowHandle window, unsigned message, uintptr_t wParam, int
 
 // The program: settings, start-up question, window, main loop. Ignores the
 // previous instance, the command line and the show command.
-int WinMain(Instance instance, Instance previousInstance, const char* commandLine, int showCommand);
-// WinMain with the command line's options (frame limit, scripted keys,
-// capture); default options behave exactly as WinMain. Starts the platform if
+int winMain(Instance instance, Instance previousInstance, const char* commandLine, int showCommand);
+// winMain with the command line's options (frame limit, scripted keys,
+// capture); default options behave exactly as winMain. Starts the platform if
 // the caller has not.
 int runProgram(Instance instance, const ProgramOptions& options);

@@ -1,5 +1,6 @@
 // The command line: --help, --version, --headless, --frames, --keys,
-// --check-gl, --capture, the user's --model and --environment, and --info.
+// --check-gl, --capture and the capture's --method, --size, --format, --out,
+// --faces and --panorama, --png, the user's --model and --environment, and --info.
 #include "app/program_options.h"
 
 #include "core/user_files.h"
@@ -34,8 +35,20 @@ const char* const usage =
     "                      example: --keys \"5:F1 10-40:H 20:CTRL+L 12:MOUSE+20,-5 60:ESC\"\n"
     "  --check-gl          check for GL errors after each step of the frame\n"
     "  --capture single|six  compute the single sphere map or the six maps from the\n"
-    "                      environment, write the raw files and exit (headless,\n"
+    "                      environment, write the map files and exit (headless,\n"
     "                      in a window, no start-up question)\n"
+    "  --method raycast|gl   how --capture computes: by casting rays on the CPU\n"
+    "                      (default) or by drawing the environment once per texel\n"
+    "  --size N            map side for --capture: a power of two, 64 to 4096 (256)\n"
+    "  --format raw|png    map files for --capture: headerless RGB or PNG (raw)\n"
+    "  --out DIR           folder for the --capture maps (the working directory)\n"
+    "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
+    "                      in the window and for --capture: px nx py ny pz nz, posx\n"
+    "                      negx .. negz or right left top bottom front back, each\n"
+    "                      .jpg or .png\n"
+    "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
+    "  --png               U, I and F (and --capture) also write each picture as a\n"
+    "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
     "  --model FILE        show FILE (.3ds or .dxf) in place of the teapot, centred\n"
     "                      and scaled to the teapot's size; its textures are looked\n"
     "                      up beside it, in any letter case\n"
@@ -47,8 +60,11 @@ const char* const usage =
     "                      \"key: value\" lines and exit (status 1 when one can't be read)\n"
     "\n"
     "Without a display the program says so and runs headless.\n"
-    "Exit status: 0 normally, 1 when a model or environment given can't be read,\n"
-    "2 for a bad command line.\n";
+    "Exit status: 0 after ESC, the close button or --frames; 1 when the program\n"
+    "can't start (no video driver, settings refused, no window or scene, a model\n"
+    "or environment given that can't be read: standard error says why); 2 for a\n"
+    "bad command line; --capture: 1 when a map can't be made or written; --info: 1\n"
+    "when a file can't be read.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
@@ -60,12 +76,44 @@ bool parseFrameCount(const char* text, long long& count)
     return count >= 1 && count <= maxFrameLimit;
 }
 
+bool parseMapSize(const std::string& text, int& size)
+{
+    if (text.empty() || text.size() > 4 || text[0] == '0') return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    const int value = std::atoi(text.c_str());
+    if (value < 64 || value > 4096 || (value & (value - 1)) != 0) return false;
+    size = value;
+    return true;
+}
+
+// The capture's options make sense only together with --capture, and the
+// per-texel method draws only the environment cube of data/.
+bool checkCaptureOptions(const ProgramOptions& options, const std::string& captureOnly, std::string& error)
+{
+    if (!captureOnly.empty() && options.capture == CaptureMode::none) {
+        error = "option " + captureOnly + " works only with --capture single|six";
+        return false;
+    }
+    if (!options.skyFaces.empty() && !options.skyPanorama.empty()) {
+        error = "--faces and --panorama can't be given together";
+        return false;
+    }
+    if (options.captureMethod == CaptureMethod::perTexelGl &&
+        (!options.skyFaces.empty() || !options.skyPanorama.empty())) {
+        error = "--method gl draws the environment cube of data/; --faces and --panorama need --method raycast";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* programUsage() { return usage; }
 
 bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options, std::string& error)
 {
+    std::string captureOnly;  // the first capture option seen
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         std::string value;
@@ -77,8 +125,10 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             option = option.substr(0, equals);
             hasValue = true;
         }
-        bool takesValue = option == "--frames" || option == "--keys" || option == "--capture" || option == "--model" ||
-                          option == "--model-up" || option == "--environment";
+        bool takesValue = option == "--frames" || option == "--keys" || option == "--capture" || option == "--method" ||
+                          option == "--size" || option == "--format" || option == "--out" || option == "--faces" ||
+                          option == "--panorama" || option == "--model" || option == "--model-up" ||
+                          option == "--environment";
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 error = "option " + option + " needs a value";
@@ -100,6 +150,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             options.headless = true;
         } else if (option == "--check-gl") {
             options.checkGl = true;
+        } else if (option == "--png") {
+            options.png = true;
         } else if (option == "--frames") {
             if (!parseFrameCount(value.c_str(), options.frameLimit)) {
                 error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) + ", not \"" +
@@ -117,6 +169,37 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
                 error = "--capture takes single or six, not \"" + value + "\"";
                 return false;
             }
+        } else if (option == "--method") {
+            if (value == "raycast")
+                options.captureMethod = CaptureMethod::rayCast;
+            else if (value == "gl")
+                options.captureMethod = CaptureMethod::perTexelGl;
+            else {
+                error = "--method takes raycast or gl, not \"" + value + "\"";
+                return false;
+            }
+        } else if (option == "--size") {
+            if (!parseMapSize(value, options.captureSize)) {
+                error = "--size takes a power of two from 64 to 4096, not \"" + value + "\"";
+                return false;
+            }
+        } else if (option == "--format") {
+            if (value == "raw")
+                options.captureFormat = MapFileFormat::raw;
+            else if (value == "png")
+                options.captureFormat = MapFileFormat::png;
+            else {
+                error = "--format takes raw or png, not \"" + value + "\"";
+                return false;
+            }
+        } else if (option == "--out" || option == "--faces" || option == "--panorama") {
+            if (value.empty()) {
+                error = "option " + option + " needs a path, not an empty value";
+                return false;
+            }
+            (option == "--out"     ? options.outputFolder
+             : option == "--faces" ? options.skyFaces
+                                   : options.skyPanorama) = value;
         } else if (option == "--model") {
             std::string extension = lowerExtension(value);
             if (extension != "3ds" && extension != "dxf") {
@@ -145,6 +228,9 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
         }
+        if (captureOnly.empty() &&
+            (option == "--method" || option == "--size" || option == "--format" || option == "--out"))
+            captureOnly = option;
     }
     if (!options.infoFiles.empty() && !options.info) {
         error = "unexpected argument \"" + options.infoFiles.front() + "\" (files are read with --info)";
@@ -154,5 +240,5 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
         error = "--info needs at least one file";
         return false;
     }
-    return true;
+    return checkCaptureOptions(options, captureOnly, error);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 enum class CaptureMode { none, single, six };
+enum class CaptureMethod { rayCast, perTexelGl };
+enum class MapFileFormat { raw, png };
 
 struct ProgramOptions {
     bool help = false;
@@ -17,11 +19,19 @@ struct ProgramOptions {
     KeyScript keyScript;                      // scripted input, delivered through the message queue
     bool checkGl = false;                     // check GL errors after each frame step
     CaptureMode capture = CaptureMode::none;  // compute maps in batch and exit
-    std::string model;                        // a .3ds or .dxf shown in place of the teapot; "" for the teapot
-    bool modelZUp = false;                    // the model's files store z up (--model-up z)
-    std::string environment;                  // a .dxf in place of the environment cube; "" for the shipped one
-    bool info = false;                        // print what the readers make of infoFiles and exit
-    std::vector<std::string> infoFiles;       // the arguments that are no options, with --info
+    bool png = false;                         // U, I and F also write PNG files beside the raw files
+    // How batch maps are made and where they go.
+    CaptureMethod captureMethod = CaptureMethod::rayCast;  // --method raycast|gl
+    int captureSize = 256;                                 // --size: a power of two, 64 .. 4096
+    MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png
+    std::string outputFolder;                              // --out; empty: the working directory
+    std::string skyFaces;                // --faces DIR: six skybox faces instead of the environment's pictures
+    std::string skyPanorama;             // --panorama FILE: a 2:1 panorama instead of them
+    std::string model;                   // a .3ds or .dxf shown in place of the teapot; "" for the teapot
+    bool modelZUp = false;               // the model's files store z up (--model-up z)
+    std::string environment;             // a .dxf in place of the environment cube; "" for the shipped one
+    bool info = false;                   // print what the readers make of infoFiles and exit
+    std::vector<std::string> infoFiles;  // the arguments that are no options, with --info
 };
 
 // Reads argv[1..argc-1] into options. Returns false with a one-line reason in

@@ -10,9 +10,9 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
 const char* const settingsFile = "data/init.txt";
+
+namespace {
 
 // Applies one key and value; sets ask for a "fullscreen" value beginning with M.
 void applySetting(const char* rawKey, const char* value, bool& ask)

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 
+// "data/init.txt", relative to the working directory.
+extern const char* const settingsFile;
+
 // Size of the line, key and value buffers of readSettingLine.
 constexpr int settingLineSize = 100;
 

@@ -21,7 +21,9 @@ constexpr float keyTurnPerStep = 0.3f;
 Camera::Camera()
 {
     reset();
-    setCursorPos(pointerCentreX(), pointerCentreY());
+    // Put there now even when the window has no focus yet: otherwise the first
+    // frame reads the pointer's real distance from the centre as a turn.
+    placeCursor(pointerCentreX(), pointerCentreY());
 }
 
 void Camera::reset()

@@ -6,3 +6,6 @@ int screenHeight = 600;
 int colorBits = 16;
 bool englishText = true;
 bool fullscreen = true;
+bool pngCopies = false;
+std::string environmentSkyFaces;
+std::string environmentSkyPanorama;

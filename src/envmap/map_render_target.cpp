@@ -21,12 +21,12 @@ constexpr GLenum glMaxRenderbufferSize = 0x84E8;
 constexpr GLenum glRgba8 = 0x8058;
 constexpr GLenum glDepthComponent16 = 0x81A5;
 
-using GenNames = void (*)(GLsizei, GLuint*);
-using DeleteNames = void (*)(GLsizei, const GLuint*);
-using BindName = void (*)(GLenum, GLuint);
-using RenderbufferStorage = void (*)(GLenum, GLenum, GLsizei, GLsizei);
-using FramebufferRenderbuffer = void (*)(GLenum, GLenum, GLenum, GLuint);
-using CheckFramebufferStatus = GLenum (*)(GLenum);
+using GenNames = void(APIENTRY*)(GLsizei, GLuint*);
+using DeleteNames = void(APIENTRY*)(GLsizei, const GLuint*);
+using BindName = void(APIENTRY*)(GLenum, GLuint);
+using RenderbufferStorage = void(APIENTRY*)(GLenum, GLenum, GLsizei, GLsizei);
+using FramebufferRenderbuffer = void(APIENTRY*)(GLenum, GLenum, GLenum, GLuint);
+using CheckFramebufferStatus = GLenum(APIENTRY*)(GLenum);
 
 // The framebuffer-object entry points under one naming (core or EXT).
 struct FramebufferFunctions {

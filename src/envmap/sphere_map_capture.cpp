@@ -5,6 +5,8 @@
 #include "core/projection.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
+#include "envmap/capture_progress.h"
+#include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/raw_image_file.h"
 #include "geometry/dxf_mesh.h"
@@ -14,6 +16,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 
 const char* const sphereMapFileName = "spheremap.raw";
 const char* const sixMapFileNames[6] = {
@@ -25,11 +28,6 @@ namespace {
 
 const char* const captureCaption = "Sphere map";
 
-// The extra rotation that turns the environment toward the orientation's side
-// of the cube: angle in degrees about (x, y, z).
-struct OrientationTurn {
-    float angle, x, y, z;
-};
 const OrientationTurn orientationTurns[6] = {
     {-90, 0, 1, 0},  // left
     {0, 0, 0, 0},    // front
@@ -75,41 +73,61 @@ void copyMapToTexture(unsigned int texture)
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, mapSize, mapSize, 0);
 }
 
-// Reads the map back, turns it top row first and writes it to `fileName`.
-FrameSaveResult saveMapFile(const char* fileName) { return saveFramebufferRegion(fileName, mapSize, mapSize); }
-
-// Records a failed save; returns true when the capture has to stop.
-bool noteSaveOutcome(CaptureResult& result, FrameSaveResult outcome, const char* fileName)
+// Reads the map back, turns it top row first and writes it to `fileName`
+// (and its PNG copy when asked for); records what failed. Returns true when
+// the capture has to stop.
+bool saveMapFile(CaptureResult& result, const char* fileName)
 {
-    const std::string name = fileName;
-    switch (outcome) {
+    FrameFilesSaved saved = saveFrameFiles(fileName, mapSize, mapSize);
+    // Out of memory and a file that can't be created pass without a box, as
+    // before; a file that was created but not written is shown.
+    switch (saved.raw) {
     case FrameSaveResult::saved:
-        return false;
+        break;
     case FrameSaveResult::noMemory:
-        appendProblem(result, "out of memory for the pixels of " + name + "; capture stopped", false);
+        appendProblem(result, saved.problem + "; capture stopped", false);
         return true;
     case FrameSaveResult::notCreated:
-        appendProblem(result, "can't create " + name + ".part for " + name, false);
-        return false;
+        appendProblem(result, saved.problem, false);
+        break;
     case FrameSaveResult::notWritten:
-        appendProblem(result, "can't write " + name + "; an earlier file is kept", true);
-        return false;
+        appendProblem(result, saved.problem, true);
+        break;
     }
+    if (!saved.pngProblem.empty()) appendProblem(result, saved.pngProblem, false);
     return false;
 }
 
+// Problems the box doesn't show go to standard error; a box writes itself there.
 void showCaptureProblems(const CaptureResult& result)
 {
-    if (result.tellUser) messageBox(hWnd, result.problem.c_str(), captureCaption, boxOk | boxIconWarning);
+    if (result.ok()) return;
+    if (result.tellUser) {
+        messageBox(hWnd, result.problem.c_str(), captureCaption, boxOk | boxIconWarning);
+    } else {
+        size_t start = 0;
+        while (start < result.problem.size()) {
+            size_t end = result.problem.find('\n', start);
+            if (end == std::string::npos) end = result.problem.size();
+            std::fprintf(stderr, "lumivane: %s\n", result.problem.substr(start, end - start).c_str());
+            start = end + 1;
+        }
+        std::fflush(stderr);
+    }
 }
 
 }  // namespace
 
+OrientationTurn orientationTurn(MapOrientation orientation)
+{
+    const int index = static_cast<int>(orientation);
+    return index >= 0 && index < 6 ? orientationTurns[index] : OrientationTurn{0, 0, 0, 0};
+}
+
 void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation)
 {
     if (width < 2 || height < 2) return;
-    const int index = static_cast<int>(orientation);
-    const OrientationTurn* turn = index >= 0 && index < 6 ? &orientationTurns[index] : nullptr;
+    const OrientationTurn turn = orientationTurn(orientation);
     for (int r = 0; r < height; ++r) {
         const double y = (static_cast<double>(r) / (height - 1) - 0.5) * 2;
         for (int c = 0; c < width; ++c) {
@@ -122,7 +140,7 @@ void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& envi
             glViewport(c, r, 1, 1);
             glLoadIdentity();
             gluLookAt(eye.x, eye.y, eye.z, eye.x + rx, eye.y + ry, eye.z + rz, 0, 1, 0);
-            if (turn && turn->angle != 0) glRotatef(turn->angle, turn->x, turn->y, turn->z);
+            if (turn.angle != 0) glRotatef(turn.angle, turn.x, turn.y, turn.z);
             environment.draw(1);
         }
     }
@@ -136,12 +154,15 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
         if (!target.ready()) {
             appendProblem(result, "no map computed: " + target.problem(), true);
         } else {
+            CaptureProgress progress(1);
             glViewport(0, 0, mapSize, mapSize);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             loadCaptureProjection();
+            progress.startMap(0, sphereMapFileName);
             renderSphereMap(mapSize, mapSize, eye, environment, MapOrientation::front);
             copyMapToTexture(texture);
-            noteSaveOutcome(result, saveMapFile(sphereMapFileName), sphereMapFileName);
+            saveMapFile(result, sphereMapFileName);
+            progress.finishMap();
         }
     }
     restoreScreenProjection();
@@ -156,12 +177,16 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
         if (!target.ready()) {
             appendProblem(result, "no maps computed: " + target.problem(), true);
         } else {
+            CaptureProgress progress(6);
             loadCaptureProjection();
             for (int i = 0; i < 6; ++i) {
+                progress.startMap(i, sixMapFileNames[i]);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 renderSphereMap(mapSize, mapSize, eye, environment, static_cast<MapOrientation>(i));
                 copyMapToTexture(textures[i]);
-                if (noteSaveOutcome(result, saveMapFile(sixMapFileNames[i]), sixMapFileNames[i])) break;
+                bool stop = saveMapFile(result, sixMapFileNames[i]);
+                progress.finishMap();
+                if (stop) break;
                 // Shows the finished map in the window's lower-left corner.
                 if (hDC) swapBuffers(hDC);
             }

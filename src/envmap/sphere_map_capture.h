@@ -12,6 +12,14 @@ class DxfMesh;
 // the six map textures.
 enum class MapOrientation { left = 0, front = 1, right = 2, back = 3, top = 4, down = 5 };
 
+// The extra rotation that turns the environment toward the orientation's side
+// of the cube: angle in degrees about (x, y, z), multiplied onto the model-view
+// matrix after the look-at. A zero angle for values above 5.
+struct OrientationTurn {
+    float angle, x, y, z;
+};
+OrientationTurn orientationTurn(MapOrientation orientation);
+
 constexpr int mapSize = 256;
 // Bytes of a raw map file: mapSize x mapSize RGB pixels.
 constexpr int mapFileBytes = mapSize * mapSize * 3;
@@ -45,12 +53,14 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
 CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment);
 
 // The frame's captures (keys U and I): as the try variants; out of memory and
-// files that can't be created pass silently, other failures are shown in a
-// message box.
+// files that can't be created are told on standard error only, other failures
+// in a message box. While they run, the window title shows which map is being
+// computed and standard error gets one line per map with its time.
 void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment);
 void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment);
 
 // Saves the back buffer's lower-left screenWidth x screenHeight pixels as the
-// next free screen00.raw .. screen98.raw. Silent on every failure. Sets the
-// pack alignment to 1 for its read and puts the previous one back.
+// next free screen00.raw .. screen98.raw (and its PNG copy with pngCopies).
+// Shows no box: a failure is one line on standard error. Sets the pack
+// alignment to 1 for its read and puts the previous one back.
 void grabScreen();

@@ -4,18 +4,32 @@
 #include "geometry/dxf_mesh.h"
 
 #include "core/load_error.h"
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
 
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// One byte without taking the stream's lock each time (the reader is the only
+// user of its file).
+inline int readByte(std::FILE* file)
+{
+#ifdef _WIN32
+    return _getc_nolock(file);
+#else
+    return getc_unlocked(file);
+#endif
+}
 
 const int groupCodeLimit = 8;
 const int lineLimit = 98;
@@ -58,6 +72,8 @@ DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolde
 {
     file = openRegularFile(path, "rb");
     if (!file) {
+        // No box of its own: the scene's box gives this cause.
+        noteFailureCauseUnlessPending(openFailureCause(path, errno));
         loadError = 1;
         return;
     }
@@ -67,6 +83,7 @@ DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolde
         if (!skipValue() || !readGroupCode()) return;
     if (!readLine()) return;
     if (groupCode != 0 || !is(line, "SECTION")) {
+        noteFailureCause(std::string(path ? path : "") + " is not a DXF file: it doesn't begin with 0 / SECTION");
         messageBox(nullptr, "Chybny zaciatok suboru", "Chyba", boxOk);
         loadError = 1;
         closeFile();
@@ -112,6 +129,7 @@ void DxfMesh::closeFile()
 
 void DxfMesh::endOfFile()
 {
+    noteFailureCause("a DXF file ends in the middle of a group");
     messageBox(nullptr, "Predcasny koniec suboru.", "Chyba", boxOk);
     loadError = 1;
     closeFile();
@@ -123,12 +141,12 @@ bool DxfMesh::readRawLine(char* buffer, int limit)
     int count = 0;
     bool any = false;
     while (count <= limit) {
-        int c = getc_unlocked(file);
+        int c = readByte(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
         if (c == '\r') {
-            int next = getc_unlocked(file);
+            int next = readByte(file);
             if (next == '\n') break;
             if (next != EOF) std::ungetc(next, file);
         }
@@ -182,7 +200,7 @@ bool DxfMesh::skipValue()
     }
     bool any = false;
     for (;;) {
-        int c = getc_unlocked(file);
+        int c = readByte(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
@@ -293,6 +311,8 @@ bool DxfMesh::addFace(const DxfFace& face, const char* layer)
             }
     }
     if (!level) {
+        noteFailureCause("a DXF file has faces on more layers than the mesh holds (" + std::to_string(levelCount) +
+                         ")");
         messageBox(nullptr, "Nie je miesto pre dalsie levely", "ERROR", boxOk);
         closeFile();
         loadError = 1;

@@ -2,9 +2,11 @@
 // its parent; a handler adds to its chunk's consumed exactly what it reads.
 #include "geometry/reader3ds.h"
 
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -40,6 +42,7 @@ void Reader3ds::read(ModelData3ds& target, const char* path)
 {
     std::FILE* source = openRegularFile(path, "rb");
     if (!source) {
+        noteFailureCause(openFailureCause(path, errno));
         messageBox(nullptr, withPath("Unable to find the file: %s!", path).c_str(), "Error", boxOk);
         return;
     }
@@ -55,6 +58,8 @@ void Reader3ds::readFile(ModelData3ds& target, std::FILE* source, const char* pa
     depth = 0;
     Chunk3ds primary;
     if (!readChunkHeader(primary, nullptr) || primary.id != 0x4D4D) {
+        noteFailureCause(std::string(path ? path : "") +
+                         " is not a 3DS file: it doesn't begin with the main chunk 4D4D");
         messageBox(nullptr, withPath("Unable to load PRIMARY chuck from file: %s!", path).c_str(), "Error", boxOk);
         file = nullptr;
         model = nullptr;

@@ -5,22 +5,75 @@
 #include "platform/file_access_core.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Why the last openRegularFile failed, when errno alone can't say it.
+std::string notRegular;
+
+}  // namespace
 
 std::FILE* openRegularFile(const char* path, const char* mode)
 {
-    if (!path || !mode) return nullptr;
+    notRegular.clear();
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
     std::FILE* file = std::fopen(path, mode);
     if (!file) return nullptr;
     struct stat status;
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        bool directory = S_ISDIR(status.st_mode);
         std::fclose(file);
+        notRegular = directory ? "it is a directory, not a file" : "it is not a regular file";
+        errno = directory ? EISDIR : EINVAL;
         return nullptr;
     }
     return file;
 }
 
+std::string openFailureCause(const char* path, int error)
+{
+    std::string name = path ? path : "(no name)";
+    if (!notRegular.empty()) return "can't read " + name + ": " + notRegular;
+    return "can't open " + name + ": " + (error ? std::strerror(error) : "unknown error");
+}
+
+int redirectStandardError(std::FILE* to)
+{
+    std::fflush(stderr);
+    int saved = dup(2);
+    if (saved < 0) return -1;
+    if (dup2(fileno(to), 2) < 0) {
+        close(saved);
+        return -1;
+    }
+    return saved;
+}
+
+void restoreStandardError(int saved)
+{
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+}
 namespace core {
 
 std::FILE* openOutputFile(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
@@ -42,12 +95,27 @@ bool replaceFile(const char* from, const char* to)
         // rename needs only the directory's permission; a file that is
         // protected against writing is kept, also from root, who may write
         // anything: no write bit at all counts as protected.
-        if (!S_ISREG(status.st_mode)) return false;
-        if (access(to, W_OK) != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+        // errno says why, for the message.
+        if (!S_ISREG(status.st_mode)) {
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+#ifdef _WIN32
+        const bool writable = _access(to, 2) == 0;  // the read-only attribute
+#else
+        const bool writable = access(to, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+#endif
+        if (!writable) {
+            errno = EACCES;
+            return false;
+        }
     } else if (errno != ENOENT) {
         return false;
     }
-    return std::rename(from, to) == 0;
+    // Replaces an existing file on every system (C's rename does not on Windows).
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return !error;
 }
 
 bool removeFile(const char* path) { return path && std::remove(path) == 0; }

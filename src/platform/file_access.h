@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // fopen for reading (mode "r" or "rb"); null when the path can't be opened or
 // is not a regular file.
@@ -27,3 +28,14 @@ bool closeOutputFile(std::FILE* file);
 bool replaceFile(const char* from, const char* to);
 // Removes a file; false when it can't be (or was not there).
 bool removeFile(const char* path);
+// Why the last openRegularFile failed, for a message: "can't open <path>:
+// <the errno text>" (pass errno as it was right after the call), or that the
+// path is a directory or not a regular file.
+std::string openFailureCause(const char* path, int error);
+
+// Sends standard error (descriptor 2) into `to` until restoreStandardError.
+// Returns the descriptor that keeps the old standard error, or -1 (nothing
+// changed) when it can't be redirected.
+int redirectStandardError(std::FILE* to);
+// Puts back the standard error that redirectStandardError kept.
+void restoreStandardError(int saved);

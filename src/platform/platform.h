@@ -2,9 +2,11 @@
 // registry, windows, device and GL contexts, display modes, the message queue,
 // the cursor and the two clocks. Nothing above src/platform includes SDL.
 //
-// One implementation is linked per binary (CMake decides): platform_sdl for the
+// One front end is linked per binary (CMake decides): platform_program for the
 // program, platform_fake for tests (see platform_fake.h), which records message
 // boxes, injects failures and steps a clock but still gives a real GL context.
+// Below both lies one window system: SDL2 (platform_core.cpp) or, on Windows,
+// Win32 itself (platform_win32.cpp).
 // Numeric values of flags, messages and results follow the classic desktop
 // window-system values so that key codes and message numbers read familiarly.
 #pragma once
@@ -24,10 +26,11 @@ using Instance = void*;
 // ---------------------------------------------------------------------------
 // Start and stop
 
-// Starts the window system. headless: use SDL's offscreen video driver (Mesa's
-// software GL, nothing on screen); otherwise the desktop driver, falling back
-// to offscreen when no display can be reached. Returns false, after writing the
-// reason to standard error, when no video driver starts at all.
+// Starts the window system. headless: nothing on screen (SDL's offscreen video
+// driver with Mesa's software GL; on Windows, windows that are never shown);
+// otherwise the desktop, falling back to headless when no display can be
+// reached. Returns false, after writing the reason to standard error, when no
+// window system starts at all.
 bool platformStart(bool headless);
 // Releases whatever platformStart acquired. Safe to call when not started.
 void platformStop();
@@ -147,9 +150,11 @@ struct Point {
 // title bar of an overlapped window; a popup has none). Always succeeds.
 bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
 
-// Creates a window of a registered class. The native window and its drawable
-// appear when the pixel format is set (the GL needs its attributes first), so
-// until then the window exists only as a record. Fails (null) for an
+// Creates a window of a registered class. On SDL2 the native window and its
+// drawable appear when the pixel format is set (the GL needs its attributes
+// first), so until then the window exists only as a record; on Win32 the
+// system's window exists at once (hidden), and the system may call the window
+// procedure before this returns. Fails (null) for an
 // unregistered class, a width or height below 1 or above maxWindowSide, or a
 // parent that is not null.
 WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
@@ -166,6 +171,10 @@ WindowHandle setFocus(WindowHandle window);
 bool destroyWindow(WindowHandle window);
 // The client area: left and top 0, right and bottom its width and height.
 bool getClientRect(WindowHandle window, Rect& rect);
+// Replaces the title shown in the window's title bar at once (also while the
+// program is busy and takes no messages); null puts back the title given to
+// createWindow. False for an unknown handle.
+bool setWindowTitle(WindowHandle window, const char* title);
 
 // ---------------------------------------------------------------------------
 // Device context, pixel format, GL context
@@ -253,7 +262,15 @@ struct Message {
 // the window system into messages, then removes the oldest one. msgQuit comes
 // once the queue holds nothing else. False when there is no message.
 bool peekMessage(Message& message);
-// Key-down messages of printable keys also queue an msgChar. Returns whether it did.
+// Waits until a message can be taken: returns at once when one is queued,
+// otherwise sleeps (using no processor time) until the window system has an
+// event, converts it and returns, or returns after at most a quarter of a
+// second (so that an interrupt signal is seen). True when a message is queued
+// then; false when none is (call again).
+bool waitMessage();
+// Key-down messages of printable keys also queue an msgChar. Returns whether it
+// did. (SDL2 queues it next with the key's code; Win32 where and with the
+// character code the system chooses.)
 bool translateMessage(const Message& message);
 // Calls the window procedure of the message's window class; msgMouseMove first
 // updates the cursor position that getCursorPos reports. Returns its result.
@@ -298,7 +315,15 @@ enum : unsigned {
 // counter starts at 0.
 int showCursor(bool show);
 bool getCursorPos(Point& point);
+// Moves the pointer when the program's window has the keyboard focus; without
+// the focus only the position getCursorPos reports is set (the pointer is not
+// taken from another window). Either way (x, y) becomes the pointer's home.
 bool setCursorPos(int x, int y);
+// Puts the pointer at (x, y) at once, whether or not the window has the focus,
+// and makes that its home. The pointer is put home again each time the window
+// gets the focus and after each message box, and motion reported before such
+// a move is dropped: getCursorPos reads the home until the pointer moves.
+bool placeCursor(int x, int y);
 
 // ---------------------------------------------------------------------------
 // Clocks

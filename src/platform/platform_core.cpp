@@ -4,6 +4,9 @@
 #include "platform/platform_core.h"
 
 #include <GL/gl.h>
+#include "platform/failure_cause.h"
+#include "platform/program_icon.h"
+
 #include <SDL2/SDL.h>
 
 #include <cmath>
@@ -23,6 +26,7 @@ struct PlatformWindow {
     WindowClass windowClass;
     std::string className;
     std::string title;
+    std::string createdTitle;  // the title given to createWindow, put back by setWindowTitle(null)
     uint32_t style = 0;
     uint32_t exStyle = 0;
     int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
@@ -49,9 +53,21 @@ bool quitPosted = false;
 int quitCode = 0;
 int cursorCounter = 0;
 Point cursor{0, 0};
+// Where the program last put the pointer; placed there again when the window
+// gets the focus and after a message box.
+Point cursorHome{0, 0};
+bool cursorHomeSet = false;
 WindowHandle focusWindow = nullptr;
 bool fullscreenModePending = false;
 DisplayMode pendingMode{};
+
+// Longest sleep of waitMessage: how soon a signal is noticed while the window is minimised.
+constexpr int signalCheckMilliseconds = 250;
+#ifdef _WIN32
+constexpr bool hiddenWhenHeadless = true;
+#else
+constexpr bool hiddenWhenHeadless = false;
+#endif
 
 // Frame added around the client area of an overlapped window by adjustWindowRect
 // and taken off again by createWindow: the desktop draws the real frame.
@@ -151,6 +167,22 @@ void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intpt
     queue.push_back(Message{window, message, wParam, lParam});
 }
 
+// Moves the real pointer to its home in the program's window and drops the
+// motion reported before the move: those positions are older than the move,
+// and a frame would read their distance from the home as a turn.
+void warpCursorHome()
+{
+    if (!cursorHomeSet) return;
+    cursor = cursorHome;
+    if (!started || offscreen) return;
+    PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+    if (!window || !window->native || !window->visible) return;
+    SDL_WarpMouseInWindow(window->native, cursorHome.x, cursorHome.y);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    for (auto it = queue.begin(); it != queue.end();) it = it->message == msgMouseMove ? queue.erase(it) : it + 1;
+}
+
 // Turns one SDL event into the messages the desktop would send.
 void convertEvent(const SDL_Event& event)
 {
@@ -216,6 +248,8 @@ void convertEvent(const SDL_Event& event)
             // change that arrives after the minimise keeps the frames stopped.
             bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
             bool minimised = window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_MINIMIZED);
+            // The pointer was not moved while another window had the focus.
+            if (gained) warpCursorHome();
             queueMessage(window, msgActivate,
                          (gained ? activateActive : activateInactive) | (minimised ? (1u << 16) : 0u), 0);
             return;
@@ -232,41 +266,16 @@ void convertEvent(const SDL_Event& event)
     }
 }
 
-// The program's one icon, 32 x 32: a mirror ball showing sky above and
-// meadow below, with a highlight; transparent around the ball.
+// The program's icon as an SDL surface (null when it can't be made).
 SDL_Surface* makeProgramIcon()
 {
-    const int size = 32;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, programIconSide, programIconSide, 32, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return nullptr;
-    auto* pixels = static_cast<Uint8*>(icon->pixels);
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column) {
-            double x = (column + 0.5) / (size / 2.0) - 1, y = 1 - (row + 0.5) / (size / 2.0);
-            double r2 = x * x + y * y;
-            Uint8* pixel = pixels + row * icon->pitch + column * 4;
-            if (r2 > 1) {
-                pixel[0] = pixel[1] = pixel[2] = pixel[3] = 0;
-                continue;
-            }
-            double z = std::sqrt(1 - r2);
-            double reflectedY = 2 * y * z;  // up component of the reflected view ray
-            double red, green, blue;
-            if (reflectedY > 0)
-                red = 0.35 + 0.3 * (1 - reflectedY), green = 0.55 + 0.3 * (1 - reflectedY), blue = 0.95;
-            else
-                red = 0.25, green = 0.55 + 0.2 * reflectedY, blue = 0.2;
-            double highlight = std::exp(-((x + 0.35) * (x + 0.35) + (y - 0.4) * (y - 0.4)) * 18);
-            double rim = 0.75 + 0.25 * z;
-            auto channel = [&](double value) {
-                double v = value * rim + highlight;
-                return Uint8(v >= 1 ? 255 : v <= 0 ? 0 : v * 255);
-            };
-            pixel[0] = channel(red);
-            pixel[1] = channel(green);
-            pixel[2] = channel(blue);
-            pixel[3] = 255;
-        }
+    std::vector<unsigned char> rgba(size_t(programIconSide) * programIconSide * 4);
+    programIconPixels(rgba.data());
+    for (int row = 0; row < programIconSide; ++row)
+        std::memcpy(static_cast<Uint8*>(icon->pixels) + row * icon->pitch, rgba.data() + row * programIconSide * 4,
+                    size_t(programIconSide) * 4);
     return icon;
 }
 
@@ -280,6 +289,22 @@ intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wPar
 
 namespace core {
 
+#ifdef _WIN32
+// Windows always has its desktop. SDL's offscreen driver has no GL there, so
+// headless runs use the desktop driver with windows that are never shown.
+bool start(bool wantHeadless)
+{
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "lumivane: the video driver does not start: %s\n", SDL_GetError());
+        return false;
+    }
+    offscreen = wantHeadless;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    started = true;
+    return true;
+}
+#else
 bool start(bool wantHeadless)
 {
     if (started) return true;
@@ -329,6 +354,7 @@ bool start(bool wantHeadless)
     started = true;
     return true;
 }
+#endif
 
 void stop()
 {
@@ -346,11 +372,9 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
 {
     bool yesNo = (flags & 0xF) == boxYesNo;
     int defaultAnswer = yesNo ? answerYes : answerOk;
-    if (!started || offscreen) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        std::fflush(stderr);
-        return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
-    }
+    // Every box is also told on standard error, with its cause when one was noted.
+    writeMessageBoxLines(text, caption);
+    if (!started || offscreen) return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (yesNo) {
@@ -386,10 +410,9 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = defaultAnswer;
-    if (SDL_ShowMessageBox(&data, &answer) != 0) {
-        std::fprintf(stderr, "%s: %s\n", data.title, data.message);
-        return defaultAnswer;
-    }
+    if (SDL_ShowMessageBox(&data, &answer) != 0) return defaultAnswer;
+    // The pointer moved to answer the box; the next frame must not read that as a turn.
+    warpCursorHome();
     return answer < 0 ? defaultAnswer : answer;
 }
 
@@ -478,6 +501,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     window->windowClass = found->second;
     window->className = className;
     window->title = title ? title : "";
+    window->createdTitle = window->title;
     window->style = style;
     window->exStyle = exStyle;
     window->x = x;
@@ -495,7 +519,7 @@ bool showWindow(WindowHandle handle, int command)
     if (!window) return false;
     bool wasVisible = window->visible;
     if (command != 0) {
-        if (window->native) SDL_ShowWindow(window->native);
+        if (window->native && !(hiddenWhenHeadless && offscreen)) SDL_ShowWindow(window->native);
         window->visible = true;
         if (!wasVisible) {
             // The desktop sends these synchronously while it shows a window.
@@ -540,6 +564,7 @@ bool destroyWindow(WindowHandle handle)
     // Messages for a destroyed window are dropped.
     for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
     if (focusWindow == window) focusWindow = nullptr;
+    if (windows.empty()) cursorHomeSet = false;
     delete window;
     return true;
 }
@@ -613,7 +638,10 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
         window->native = SDL_CreateWindow(window->title.c_str(), window->x, window->y, window->clientWidth,
                                           window->clientHeight, flags);
     }
-    if (!window->native) return false;
+    if (!window->native) {
+        noteFailureCause(std::string("SDL_CreateWindow: ") + SDL_GetError());
+        return false;
+    }
     if (fullscreenWindow && !offscreen) {
         SDL_DisplayMode wanted{};
         wanted.w = window->clientWidth;
@@ -638,7 +666,10 @@ GlContext createGlContext(DeviceContext deviceContext)
     PlatformWindow* window = findWindow(deviceContext->window);
     if (!window || !window->native) return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(window->native);
-    if (!context) return nullptr;
+    if (!context) {
+        noteFailureCause(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+        return nullptr;
+    }
     // SDL makes a new context current at once; the desktop does not.
     SDL_GL_MakeCurrent(window->native, nullptr);
     return new PlatformGlContext{context};
@@ -676,6 +707,33 @@ bool swapBuffers(DeviceContext deviceContext)
     // frame over; the flush does the same here without waiting for it.
     if (offscreen) glFlush();
     return true;
+}
+
+bool setWindowTitle(WindowHandle handle, const char* title)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    window->title = title ? title : window->createdTitle;
+    if (window->native) SDL_SetWindowTitle(window->native, window->title.c_str());
+    return true;
+}
+
+const char* windowTitle(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    return window ? window->title.c_str() : nullptr;
+}
+
+bool waitMessage(bool block)
+{
+    if (!queue.empty() || quitPosted) return true;
+    if (!started) return false;
+    SDL_Event event;
+    // A signal does not end SDL's wait, only the next event does; waking now
+    // and then lets an interrupt or termination signal close the program.
+    if (block && SDL_WaitEventTimeout(&event, signalCheckMilliseconds)) convertEvent(event);
+    while (SDL_PollEvent(&event)) convertEvent(event);
+    return !queue.empty() || quitPosted;
 }
 
 bool peekMessage(Message& message)
@@ -753,14 +811,36 @@ bool getCursorPos(Point& point)
     return true;
 }
 
+bool queryPerformanceFrequency(int64_t& frequency)
+{
+    frequency = int64_t(SDL_GetPerformanceFrequency());
+    return frequency > 0;
+}
+bool queryPerformanceCounter(int64_t& counter)
+{
+    counter = int64_t(SDL_GetPerformanceCounter());
+    return true;
+}
+uint32_t millisecondClock() { return SDL_GetTicks(); }
+
 bool setCursorPos(int x, int y)
 {
     cursor = Point{x, y};
+    cursorHome = cursor;
+    cursorHomeSet = true;
     if (started && !offscreen) {
         PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
         if (window && window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS))
             SDL_WarpMouseInWindow(window->native, x, y);
     }
+    return true;
+}
+
+bool placeCursor(int x, int y)
+{
+    cursorHome = Point{x, y};
+    cursorHomeSet = true;
+    warpCursorHome();
     return true;
 }
 

@@ -1,9 +1,12 @@
-// The SDL2 implementation of the window system, shared by both platform
-// front ends. platform_sdl forwards to it directly; platform_fake records,
-// injects failures and then forwards. Not for use above src/platform.
+// The window system below both platform front ends, implemented once on SDL2
+// (platform_core.cpp) and once on Win32 (platform_win32.cpp); CMake links one.
+// platform_program forwards to it directly; platform_fake records, injects
+// failures and then forwards. Not for use above src/platform.
 #pragma once
 
 #include "platform/platform.h"
+
+#include <string>
 
 namespace core {
 
@@ -34,6 +37,13 @@ GlContext createGlContext(DeviceContext deviceContext);
 bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext);
 bool deleteGlContext(GlContext glContext);
 bool swapBuffers(DeviceContext deviceContext);
+bool setWindowTitle(WindowHandle window, const char* title);
+// The window's current title; null for an unknown window.
+const char* windowTitle(WindowHandle window);
+// With block, waits for the next event of the window system when no message
+// is queued; without, only converts what is pending. Returns whether a
+// message is queued now.
+bool waitMessage(bool block);
 bool peekMessage(Message& message);
 bool translateMessage(const Message& message);
 intptr_t dispatchMessage(const Message& message);
@@ -43,5 +53,11 @@ intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 int showCursor(bool show);
 bool getCursorPos(Point& point);
 bool setCursorPos(int x, int y);
+bool placeCursor(int x, int y);
+
+// The real clocks.
+bool queryPerformanceFrequency(int64_t& frequency);
+bool queryPerformanceCounter(int64_t& counter);
+uint32_t millisecondClock();
 
 }  // namespace core

@@ -1,14 +1,13 @@
 // The tests' platform front end: records message boxes and the order of
 // platform calls, answers boxes from a script, fails chosen steps and runs a
-// settable clock. Windows and GL contexts are real (the SDL2 window system on
-// the offscreen driver).
+// settable clock. Windows and GL contexts are real (the window system run
+// headless: SDL2's offscreen driver, or hidden Win32 windows).
 #include "platform/platform_fake.h"
 
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "platform/file_access_core.h"
 #include "platform/platform_core.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstdlib>
 #include <deque>
@@ -29,6 +28,8 @@ int64_t fakeCounter = 0;
 uint32_t fakeMilliseconds = 0;
 std::function<void(int)> swapHook;
 int swapCount = 0;
+std::function<void(int)> waitHook;
+int waitCount = 0;
 
 // True when the step is to fail this time.
 bool fails(FakeStep step)
@@ -83,10 +84,14 @@ void fakeSetMillisecondClock(uint32_t milliseconds)
     fakeMilliseconds = milliseconds;
 }
 void fakeOnSwapBuffers(std::function<void(int)> hook) { swapHook = std::move(hook); }
+void fakeOnWaitMessage(std::function<void(int)> hook) { waitHook = std::move(hook); }
 void fakeReset()
 {
     swapHook = nullptr;
     swapCount = 0;
+    waitHook = nullptr;
+    waitCount = 0;
+    noteFailureCause("");
     boxes.clear();
     answers.clear();
     failing.clear();
@@ -113,7 +118,8 @@ Instance platformInstance()
 
 int messageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
-    boxes.push_back(RecordedMessageBox{text ? text : "", caption ? caption : "", flags, owner != nullptr});
+    boxes.push_back(
+        RecordedMessageBox{text ? text : "", caption ? caption : "", flags, owner != nullptr, takeFailureCause()});
     log("messageBox");
     if ((flags & 0xF) != boxYesNo) return answerOk;
     if (!answers.empty()) {
@@ -226,6 +232,21 @@ bool swapBuffers(DeviceContext deviceContext)
     return core::swapBuffers(deviceContext);
 }
 
+bool setWindowTitle(WindowHandle window, const char* title)
+{
+    bool result = core::setWindowTitle(window, title);
+    const char* now = core::windowTitle(window);
+    log(std::string("setWindowTitle(") + (now ? now : "") + ")");
+    return result;
+}
+// Never sleeps: the hook stands for the event that would end the wait.
+bool waitMessage()
+{
+    log("waitMessage");
+    ++waitCount;
+    if (waitHook) waitHook(waitCount);
+    return core::waitMessage(false);
+}
 bool peekMessage(Message& message) { return core::peekMessage(message); }
 bool translateMessage(const Message& message) { return core::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return core::dispatchMessage(message); }
@@ -246,12 +267,16 @@ int showCursor(bool show)
 }
 bool getCursorPos(Point& point) { return core::getCursorPos(point); }
 bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
+bool placeCursor(int x, int y)
+{
+    log("placeCursor");
+    return core::placeCursor(x, y);
+}
 
 bool queryPerformanceFrequency(int64_t& frequency)
 {
     if (!fakeClock) {
-        frequency = int64_t(SDL_GetPerformanceFrequency());
-        return frequency > 0;
+        return core::queryPerformanceFrequency(frequency);
     }
     frequency = counterAvailable ? fakeFrequency : 0;
     return counterAvailable;
@@ -259,13 +284,12 @@ bool queryPerformanceFrequency(int64_t& frequency)
 bool queryPerformanceCounter(int64_t& counter)
 {
     if (!fakeClock) {
-        counter = int64_t(SDL_GetPerformanceCounter());
-        return true;
+        return core::queryPerformanceCounter(counter);
     }
     counter = fakeCounter;
     return counterAvailable;
 }
-uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : SDL_GetTicks(); }
+uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : core::millisecondClock(); }
 
 unsigned char* allocatePixelBuffer(size_t bytes)
 {

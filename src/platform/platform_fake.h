@@ -1,7 +1,7 @@
 // Controls of the test implementation of the platform layer (platform_fake):
 // records message boxes and answers them from a script, injects failures at
 // each step of window and context creation and release, steps a fake clock.
-// Windows and GL contexts are real (SDL's offscreen driver on Mesa).
+// Windows and GL contexts are real (the window system run headless on Mesa).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ struct RecordedMessageBox {
     std::string caption;
     unsigned flags;
     bool hasOwner;
+    std::string cause;  // the failure cause noted for the box (failure_cause.h), empty when none
 };
 
 // Every box shown since the last fakeReset, in order.
@@ -58,7 +59,8 @@ void fakeSetDisplayChangeResult(int result);
 // Names of the platform calls made since the last fakeReset, in order, such as
 // "showCursor(true)", "changeDisplayMode(restore)", "makeGlContextCurrent(null)",
 // "deleteGlContext", "releaseDeviceContext", "destroyWindow",
-// "unregisterWindowClass(OpenGL)", "swapBuffers".
+// "unregisterWindowClass(OpenGL)", "swapBuffers", "waitMessage", "placeCursor",
+// "setWindowTitle(<the title now shown>)".
 const std::vector<std::string>& fakeCallLog();
 
 // With false, platform calls are no longer added to the call log (long runs
@@ -70,6 +72,12 @@ void fakeRecordCalls(bool record);
 // running main loop. Cleared by fakeReset.
 void fakeOnSwapBuffers(std::function<void(int swapNumber)> hook);
 
+// Called by every waitMessage with its number since the last fakeReset, before
+// it looks at the queue: stands for the event that ends the wait (the fake
+// never sleeps; with nothing queued, waitMessage returns false at once).
+// Cleared by fakeReset.
+void fakeOnWaitMessage(std::function<void(int waitNumber)> hook);
+
 // Current value of the cursor display counter.
 int fakeCursorCounter();
 
@@ -79,6 +87,6 @@ void fakeUsePerformanceCounter(bool available);  // false: queryPerformanceFrequ
 void fakeSetPerformanceCounter(int64_t frequency, int64_t counter);
 void fakeSetMillisecondClock(uint32_t milliseconds);
 
-// Forgets recorded boxes, answers, failures, the call log and the fake clocks,
-// destroys nothing. Call at the start of each test.
+// Forgets recorded boxes, answers, failures, the call log, the fake clocks and
+// a pending failure cause; destroys nothing. Call at the start of each test.
 void fakeReset();

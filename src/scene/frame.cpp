@@ -57,6 +57,7 @@ const FrameStep frameSteps[] = {
     {"sphere-map capture", &Scene::sphereMapCapture},
     {"six-map capture", &Scene::sixMapCapture},
     {"camera update", &Scene::cameraUpdate},
+    {"live map key", &Scene::liveMapKey},
     {"map count", &Scene::mapCountKey},
     {"map selection", &Scene::mapSelection},
     {"object and environment", &Scene::drawObjectAndEnvironment},
@@ -154,11 +155,16 @@ void Scene::cameraUpdate() { camera->update(framesPerSecond); }
 
 void Scene::mapCountKey()
 {
-    if (takePressed('B')) frameState.useSixMaps = !frameState.useSixMaps;
+    // B is taken but has no effect while the map is live.
+    if (takePressed('B') && !frameState.liveMap) frameState.useSixMaps = !frameState.useSixMaps;
 }
 
 void Scene::mapSelection()
 {
+    if (frameState.liveMap && environmentMesh) {
+        liveMapSelection();
+        return;
+    }
     selectMapTexture(*camera, sphereMapTexture, sixMapTextures, MapUse::adjusting, keys['J'], frameState);
     applyMapRotation(*camera, frameState, keys['M']);
 }

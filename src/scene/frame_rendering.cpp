@@ -4,6 +4,7 @@
 
 #include "camera/camera.h"
 #include "core/input.h"
+#include "envmap/live_sphere_map.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"
@@ -167,8 +168,12 @@ void Scene::drawObjectAndEnvironment()
 void Scene::drawMapViews()
 {
     setOrtho();
-    // The T view shows the map of the orientation rule, even while J chose another.
-    selectMapTexture(*camera, sphereMapTexture, sixMapTextures, MapUse::preview, false, frameState);
+    // The T view shows the map of the orientation rule, even while J chose
+    // another; in the live mode the live map.
+    if (frameState.liveMap && liveMap)
+        glBindTexture(GL_TEXTURE_2D, liveMap->texture());
+    else
+        selectMapTexture(*camera, sphereMapTexture, sixMapTextures, MapUse::preview, false, frameState);
 
     if (keys['T']) {
         glTranslatef(213, 113, 0);

@@ -6,6 +6,7 @@ struct FrameState {
     int objectIndex = 0;                           // 0 torus .. 7 icosahedron, 8 none
     int texGenMode = 2;                            // 0 object-linear, 1 eye-linear, 2 sphere map
     bool useSixMaps = true;                        // the map facing the viewer instead of the single map
+    bool liveMap = false;                          // V: one map ray cast for the camera's view every frame
     float rotationSpeed[3] = {0, 45, 0};           // degrees per second about X, Y, Z
     float rotationAngle[3] = {30, 0, 0};           // degrees, kept in 0..360
     double mapYaw = 0, mapPitch = 0, mapRoll = 0;  // radians between viewer and map

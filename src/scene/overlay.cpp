@@ -36,6 +36,8 @@ const HelpLine helpLines[] = {
     {25, 2, 1, "I - compute 6 spheremaps and save to raw - 6-times more then U",
      "I - vypocita 6 spheremap a ulozi do raw - trva 6-krat dlhsie ako U"},
     {26, 2, 1, "H - help", "H - help"},
+    {27, 2, 1, "V - live spheremap following the camera, again V - back",
+     "V - ziva spheremap-a podla kamery, znova V - spat"},
 };
 const int helpLineCount = int(sizeof(helpLines) / sizeof(helpLines[0]));
 
@@ -77,8 +79,11 @@ void Scene::drawOverlay()
     formatFrameRate(fpsAverager.rate, fpsText, int(sizeof(fpsText)));
 
     font->print(0, 0, fpsText, 0);
-    font->print(71, 0, frameState.useSixMaps ? "6" : "1", 0);
-    if (keys['M']) font->print(0, 3, calculationLabel(englishText), 0);
+    if (frameState.liveMap)
+        font->print(68, 0, "live", 0);
+    else
+        font->print(71, 0, frameState.useSixMaps ? "6" : "1", 0);
+    if (keys['M'] && !frameState.liveMap) font->print(0, 3, calculationLabel(englishText), 0);
 
     if (keys['H']) {
         drawHelpBox();

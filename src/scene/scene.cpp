@@ -6,6 +6,7 @@
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
+#include "envmap/live_sphere_map.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
@@ -107,6 +108,7 @@ Scene::Scene()
         environmentMesh = new DxfMesh("data/environment_jpg.dxf");
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
+    paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
         teapotModel = new Model3ds("data/teapot.3ds");
@@ -135,6 +137,8 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+    // Joins the live map's worker before anything else goes.
+    delete liveMap;
     delete font;
     delete camera;
     delete crossMesh;

@@ -8,6 +8,7 @@
 class BitmapFont;
 class Camera;
 class DxfMesh;
+class LiveSphereMap;
 class Model3ds;
 
 class Scene {
@@ -22,6 +23,10 @@ public:
     void frame();
     void resize(int width, int height);
     void initGL();
+    // Replaces the environment cube's face pictures by the sky of --faces or
+    // --panorama, when one is given; a sky that can't be read is reported and
+    // sets loadError.
+    void paintEnvironmentSky();
     void restorePerspective();
     void setOrtho();
 
@@ -46,8 +51,10 @@ public:
     void sphereMapCapture();
     void sixMapCapture();
     void cameraUpdate();
+    void liveMapKey();
     void mapCountKey();
     void mapSelection();
+    void liveMapSelection();
     void mappingModeKeys();
     void objectKeys();
     void screenGrab();
@@ -65,6 +72,7 @@ public:
     FrameTimer frameTimer;
     unsigned int sphereMapTexture = 0;
     unsigned int sixMapTextures[6] = {0, 0, 0, 0, 0, 0};
+    LiveSphereMap* liveMap = nullptr;  // the live mode's map and its worker, while the mode is on
     float framesPerSecond = 200;
     FrameRateAverager fpsAverager;
     char fpsText[30] = {};

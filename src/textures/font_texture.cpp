@@ -2,15 +2,22 @@
 #include "textures/font_texture.h"
 
 #include "core/texture_upload.h"
+#include "platform/failure_cause.h"
 #include "platform/platform.h"
 #include "textures/bmp_image.h"
 
 #include <GL/gl.h>
 
+#include <string>
+
 int loadFontTexture(const char* path, unsigned int* texture)
 {
     std::unique_ptr<BmpImage> image = loadBmpImage(path);
     if (!image) {
+        // After the reader's own box its cause holds for this box too.
+        noteFailureCauseUnlessPending(lastFailureCause().empty()
+                                          ? std::string("the font picture ") + path + " was not loaded"
+                                          : lastFailureCause());
         messageBox(nullptr, "Chyba načítania obrázka.", path, boxOk | boxIconError);
         return 0;
     }

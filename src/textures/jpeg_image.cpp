@@ -3,10 +3,12 @@
 #include "textures/jpeg_image.h"
 
 #include "core/window_handles.h"
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,9 +22,15 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];  // libjpeg's text of the error that ended decoding
 };
 
-[[noreturn]] void leaveDecoder(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+[[noreturn]] void leaveDecoder(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
 
 // libjpeg pads a file that ends early with grey and only warns; such a file is
 // damaged, so it is refused like any other decoding error. Other warnings
@@ -51,6 +59,7 @@ struct Decoded {
     unsigned char* pixels;
     int width;
     int height;
+    char problem[JMSG_LENGTH_MAX];  // libjpeg's message for a damaged file
 };
 
 // All libjpeg calls live here. Nothing with a destructor is alive in this
@@ -64,6 +73,7 @@ Decode decodeJpeg(FILE* file, Decoded* out)
     jpeg_progress_mgr progress;
     std::memset(&progress, 0, sizeof progress);
     progress.progress_monitor = limitScans;
+    errors.message[0] = '\0';
     unsigned char* volatile pixels = nullptr;
     JSAMPROW* volatile rows = nullptr;
 
@@ -72,6 +82,7 @@ Decode decodeJpeg(FILE* file, Decoded* out)
     errors.base.emit_message = noteWarning;
     errors.base.output_message = dropMessage;
     if (setjmp(errors.jump)) {
+        std::memcpy(out->problem, errors.message, sizeof out->problem);
         jpeg_destroy_decompress(&info);
         std::free(rows);
         std::free(pixels);
@@ -149,17 +160,19 @@ std::unique_ptr<JpegImage> loadJpegImage(const char* path)
 {
     FILE* file = path ? openRegularFile(path, "rb") : nullptr;
     if (!file) {
+        noteFailureCause(openFailureCause(path, errno));
         messageBox(hWnd, "Unable to load JPG File!", "Error", boxOk);
         return nullptr;
     }
-    std::unique_ptr<JpegImage> image = readJpegImage(file);
+    std::unique_ptr<JpegImage> image = readJpegImage(file, path);
     std::fclose(file);
     return image;
 }
 
-std::unique_ptr<JpegImage> readJpegImage(std::FILE* file)
+std::unique_ptr<JpegImage> readJpegImage(std::FILE* file, const char* name)
 {
-    Decoded decoded{nullptr, 0, 0};
+    const std::string path = name ? name : "the JPEG picture";
+    Decoded decoded{nullptr, 0, 0, {}};
     Decode result = decodeJpeg(file, &decoded);
 
     switch (result) {
@@ -172,19 +185,24 @@ std::unique_ptr<JpegImage> readJpegImage(std::FILE* file)
         return image;
     }
     case Decode::cmyk:
+        noteFailureCause(path + " is a CMYK picture; only RGB and greyscale can be shown");
         messageBox(hWnd, "Unable to load JPG File: CMYK pictures are not supported.", "Error", boxOk | boxIconError);
         return nullptr;
     case Decode::tooLarge: {
         std::string text = "Unable to load JPG File: the picture is " + std::to_string(decoded.width) + " x " +
                            std::to_string(decoded.height) + " pixels, more than " + std::to_string(maxJpegSide) +
                            " a side.";
+        noteFailureCause(path + ": the picture is too large");
         messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
         return nullptr;
     }
     case Decode::noMemory:
+        noteFailureCause(path + ": no memory for the decoded picture");
         messageBox(hWnd, "Unable to load JPG File: not enough memory.", "Error", boxOk | boxIconError);
         return nullptr;
     case Decode::damaged:
+        // The caller tells the user; the decoder's own words say what is wrong.
+        noteFailureCause(path + " is damaged: " + (decoded.problem[0] ? decoded.problem : "libjpeg refused it"));
         break;
     }
     return nullptr;

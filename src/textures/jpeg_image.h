@@ -40,5 +40,6 @@ int jpegScanLimit(long long width, long long height);
 // caller reports the path).
 std::unique_ptr<JpegImage> loadJpegImage(const char* path);
 // The same for a file opened already (read from its current position; the
-// caller closes it), with the same boxes except the one for opening.
-std::unique_ptr<JpegImage> readJpegImage(std::FILE* file);
+// caller closes it), with the same boxes except the one for opening; `name`
+// stands for the file in the causes written on standard error.
+std::unique_ptr<JpegImage> readJpegImage(std::FILE* file, const char* name = "the JPEG picture");

@@ -3,6 +3,7 @@
 #include "textures/texture_loader.h"
 
 #include "core/texture_upload.h"
+#include "platform/failure_cause.h"
 #include "platform/platform.h"
 #include "textures/bmp_image.h"
 #include "textures/jpeg_image.h"
@@ -23,7 +24,14 @@ constexpr size_t maxFileNameLength = 256;
 constexpr size_t maxExtensionLength = 5;
 const char* const unreadablePicture = "Chyba načítania obrázka.";
 
-void reportUnreadable(const char* path) { messageBox(nullptr, unreadablePicture, path, boxOk | boxIconError); }
+// Follows the reader's own box, or its cause when it showed none.
+void reportUnreadable(const char* path)
+{
+    // After the reader's own box its cause holds for this box too.
+    noteFailureCauseUnlessPending(lastFailureCause().empty() ? std::string("the picture ") + path + " was not loaded"
+                                                             : lastFailureCause());
+    messageBox(nullptr, unreadablePicture, path, boxOk | boxIconError);
+}
 
 // Makes a texture from packed RGB rows (bottom row first) with all mipmap
 // levels. Leaves it bound to GL_TEXTURE_2D; the unpack alignment is restored.
@@ -119,6 +127,7 @@ int loadTextureIn(const std::string& folder, const char* fileName, unsigned int*
     if (std::strlen(fileName) > maxFileNameLength) {
         std::string text = "The file name is longer than " + std::to_string(maxFileNameLength) +
                            " characters: " + std::string(fileName, 40) + "...";
+        noteFailureCause("a texture file name of " + std::to_string(std::strlen(fileName)) + " characters");
         messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
         return 0;
     }

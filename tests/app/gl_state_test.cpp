@@ -59,7 +59,7 @@ void expectMatrix(GLenum which, const double expected[16])
 
 void expectPerspective(double aspect)
 {
-    const double f = 1 / std::tan(45.0 / 2 * M_PI / 180);
+    const double f = 1 / std::tan(45.0 / 2 * 3.14159265358979323846 / 180);
     const double nearPlane = double(0.1f), farPlane = 100;
     const double expected[16] = {f / aspect,
                                  0,

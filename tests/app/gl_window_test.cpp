@@ -24,11 +24,11 @@ TEST_F(GlWindow, WindowedCreationMakesEverythingAndReleasesInOrder)
     EXPECT_NE(hDC, nullptr);
     EXPECT_NE(hRC, nullptr);
     EXPECT_LT(fakeCursorCounter(), 0);
-    EXPECT_EQ(
-        callsFrom("registerWindowClass(OpenGL)"),
-        (std::vector<std::string>{"registerWindowClass(OpenGL)", "createWindow", "getDeviceContext",
-                                  "choosePixelFormat", "setPixelFormat", "createGlContext", "makeGlContextCurrent",
-                                  "showWindow", "setForegroundWindow", "setFocus", "showCursor(false)"}));
+    EXPECT_EQ(callsFrom("registerWindowClass(OpenGL)"),
+              (std::vector<std::string>{"registerWindowClass(OpenGL)", "createWindow", "getDeviceContext",
+                                        "choosePixelFormat", "setPixelFormat", "createGlContext",
+                                        "makeGlContextCurrent", "showWindow", "setForegroundWindow", "setFocus",
+                                        "showCursor(false)", "placeCursor"}));
 
     // The client area is exactly the requested size and the Scene took it.
     Rect client{};
@@ -303,10 +303,12 @@ TEST_F(GlWindow, WindowProcRecordsInputAndActivation)
         {msgRButtonUp, 0, vkRButton, false},    {msgSysKeyDown, vkF10, vkF10, false},
         {msgSysKeyDown, 0x58, 0x58, false},
     };
+    // A frame runs between the messages, so no key is a tap here.
     for (const auto& c : keyCases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(windowProc(window, c.message, c.wParam, 0), 0);
         EXPECT_EQ(keys[c.key], c.keyState);
+        frameSawKeys();
     }
     // Codes outside the table are ignored, not written past it.
     EXPECT_EQ(windowProc(window, msgKeyDown, 256, 0), 0);
@@ -321,6 +323,46 @@ TEST_F(GlWindow, WindowProcRecordsInputAndActivation)
 
     // Size changes before the Scene exists are ignored.
     EXPECT_EQ(windowProc(window, msgSize, 0, intptr_t(640 | (480 << 16))), 0);
+}
+
+// A key that goes down and up before any frame has run stays down for one
+// frame; a key held across a frame goes up at its key-up, as always.
+TEST_F(GlWindow, KeysTappedBetweenFramesLastOneFrame)
+{
+    WindowHandle window = nullptr;
+    const char frame = 'F';  // a step of a case: a frame runs (frameSawKeys)
+    const struct {
+        const char* name;
+        unsigned down, up;  // the key's messages
+        unsigned key;
+        const char* steps;     // d: down, u: up, F: frame
+        const char* expected;  // the entry after each step: 1 down, 0 up
+    } cases[] = {
+        {"tap", msgKeyDown, msgKeyUp, vkSpace, "duFF", "1100"},
+        {"held over a frame", msgKeyDown, msgKeyUp, vkSpace, "dFuF", "1100"},
+        {"two taps are one press", msgKeyDown, msgKeyUp, 'P', "duduF", "11110"},
+        {"tapped, then held", msgKeyDown, msgKeyUp, 'W', "dudFFuF", "1111100"},
+        {"up without a down", msgKeyDown, msgKeyUp, 'W', "uF", "00"},
+        {"a click", msgLButtonDown, msgLButtonUp, vkLButton, "duF", "110"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearKeys();
+        for (size_t i = 0; c.steps[i]; ++i) {
+            if (c.steps[i] == frame)
+                frameSawKeys();
+            else
+                windowProc(window, c.steps[i] == 'd' ? c.down : c.up, c.key, 0);
+            EXPECT_EQ(keys[c.key], c.expected[i] == '1') << "after step " << i;
+        }
+    }
+    // A frame that acted on a pressed key and cleared it: the key-up changes nothing.
+    clearKeys();
+    windowProc(window, msgKeyDown, 'U', 0);
+    windowProc(window, msgKeyUp, 'U', 0);
+    keys['U'] = false;
+    frameSawKeys();
+    EXPECT_FALSE(keys['U']);
 }
 
 TEST_F(GlWindow, SizeMessagesReachTheSceneAndCloseBecomesQuit)

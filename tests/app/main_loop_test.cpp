@@ -2,7 +2,9 @@
 // question, frames, scripted keys, the fullscreen switch, the quit message,
 // and absurd settings files.
 #include "app/program_options.h"
+#include "scene/frame_state.h"
 #include "shell_fixture.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <filesystem>
@@ -22,7 +24,7 @@ public:
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(source, error))
             if (entry.path().filename() != "init.txt")
-                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+                linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
         if (contents) writeWholeFile("data/init.txt", contents);
     }
 
@@ -98,9 +100,25 @@ TEST_F(MainLoop, ScriptedF1SwitchesModeTwiceThenEscapeEnds)
     EXPECT_EQ(countCalls("changeDisplayMode(mode)"), 1);
     EXPECT_EQ(countCalls("changeDisplayMode(restore)"), 1);
     EXPECT_EQ(countCalls("destroyWindow"), 3);
+    // Each new view puts the pointer at the centre at once, focus or not.
+    EXPECT_EQ(countCalls("placeCursor"), 3);
     // Six frames, the last not presented.
     EXPECT_EQ(countCalls("swapBuffers"), 5);
     EXPECT_FALSE(fullscreen);
+    expectNothingLeft();
+}
+
+TEST_F(MainLoop, ScriptedVSwitchesTheLiveMapOnAndOffAgain)
+{
+    frameState = FrameState();
+    EXPECT_EQ(run("fullscreen=no\n", "2:V 5:ESC"), 0);
+    EXPECT_TRUE(frameState.liveMap);
+    // Through a rebuild of the Scene (F1) and back.
+    frameState = FrameState();
+    EXPECT_EQ(run("fullscreen=no\n", "2:V 3:F1 5:V 7:ESC"), 0);
+    EXPECT_FALSE(frameState.liveMap);
+    expectBoxes({});
+    frameState = FrameState();
     expectNothingLeft();
 }
 
@@ -144,16 +162,39 @@ TEST_F(MainLoop, RefusedModeTurnedIntoAWindowIsTriedAgainByF1)
     expectNothingLeft();
 }
 
-TEST_F(MainLoop, MinimisedWindowStopsFramesButKeepsSwapping)
+TEST_F(MainLoop, MinimisedWindowWaitsForMessagesAndResumesAtOnce)
 {
-    // Minimised after the second frame's swap, restored at the twelfth swap.
+    // Minimised after the second frame's swap; the third wait brings the restore.
     fakeOnSwapBuffers([](int swap) {
         if (swap == 2) postMessage(hWnd, msgActivate, activateInactive | (1u << 16), 0);
-        if (swap == 12) postMessage(hWnd, msgActivate, activateActive, 0);
+    });
+    fakeOnWaitMessage([](int wait) {
+        if (wait == 3) postMessage(hWnd, msgActivate, activateActive, 0);
     });
     EXPECT_EQ(run("fullscreen=no\n", nullptr, 5), 0);
-    // Frames 1 and 2, ten swaps without a frame, then frames 3 to 5 (the last not presented).
-    EXPECT_EQ(countCalls("swapBuffers"), 14);
+    // Frames 1 and 2, three waits and nothing drawn or swapped, then frames 3
+    // to 5 (the last not presented).
+    EXPECT_EQ(countCalls("waitMessage"), 3);
+    EXPECT_EQ(countCalls("swapBuffers"), 4);
+    std::vector<std::string> afterWaits = callsFrom("waitMessage");
+    EXPECT_EQ(std::count(afterWaits.begin(), afterWaits.end(), "swapBuffers"), 2);
+    expectNothingLeft();
+}
+
+// A key pressed and released between two frames acts once in the next frame.
+TEST_F(MainLoop, TapBetweenFramesActsOnceInTheNextFrame)
+{
+    fakeOnSwapBuffers([](int swap) {
+        if (swap == 2 || swap == 4) {
+            postMessage(hWnd, msgKeyDown, vkSpace, 0);
+            postMessage(hWnd, msgKeyUp, vkSpace, intptr_t(3u << 30));
+        }
+    });
+    frameState.objectIndex = 0;
+    EXPECT_EQ(run("fullscreen=no\n", nullptr, 6), 0);
+    EXPECT_EQ(frameState.objectIndex, 2);
+    EXPECT_FALSE(keys[vkSpace]);
+    frameState.objectIndex = 0;
     expectNothingLeft();
 }
 
@@ -171,11 +212,11 @@ TEST_F(MainLoop, CloseRequestEndsThroughTheQuitMessage)
     expectNothingLeft();
 }
 
-TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusZero)
+TEST_F(MainLoop, FailedSwitchEndsTheProgramWithStatusOne)
 {
     // The second window's pixel format is refused.
     fakeFailStepAfter(FakeStep::setPixelFormat, 1);
-    EXPECT_EQ(run("fullscreen=no\n", "2:F1 4:ESC"), 0);
+    EXPECT_EQ(run("fullscreen=no\n", "2:F1 4:ESC"), 1);
     expectBoxes({{"Nejde nastavit PixelFormat.", "ERROR", boxOk | boxIconWarning}});
     EXPECT_EQ(countCalls("createWindow"), 2);
     expectNothingLeft();
@@ -221,7 +262,7 @@ TEST_F(MainLoop, AbsurdSettingsEndWithAMessageNeverAHalfMadeWindow)
         SCOPED_TRACE(c.settings);
         fakeReset();
         resetShell();
-        EXPECT_EQ(run(c.settings, nullptr, 3), 0);
+        EXPECT_EQ(run(c.settings, nullptr, 3), 1);
         expectBoxes(c.boxes);
         EXPECT_EQ(countCalls("swapBuffers"), 0);
         expectNothingLeft();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,15 @@ TEST(ParseCommandLine, ReadsEveryOption)
 {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six"}, options, error))
+    ASSERT_TRUE(parse({"--headless", "--frames", "12", "--keys", "5:F1 60:ESC", "--check-gl", "--capture=six", "--png"},
+                      options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frameLimit, 12);
     EXPECT_EQ(options.keyScript.items.size(), 2u);
     EXPECT_TRUE(options.checkGl);
     EXPECT_EQ(options.capture, CaptureMode::six);
+    EXPECT_TRUE(options.png);
     EXPECT_FALSE(options.help);
 
     ProgramOptions none;
@@ -37,6 +39,41 @@ TEST(ParseCommandLine, ReadsEveryOption)
     EXPECT_EQ(none.frameLimit, 0);
     EXPECT_TRUE(none.keyScript.empty());
     EXPECT_EQ(none.capture, CaptureMode::none);
+    EXPECT_FALSE(none.png);
+}
+
+TEST(ParseCommandLine, ReadsTheCaptureOptions)
+{
+    ProgramOptions defaults;
+    std::string error;
+    ASSERT_TRUE(parse({"--capture", "single"}, defaults, error)) << error;
+    EXPECT_EQ(defaults.captureMethod, CaptureMethod::rayCast);
+    EXPECT_EQ(defaults.captureSize, 256);
+    EXPECT_EQ(defaults.captureFormat, MapFileFormat::raw);
+    EXPECT_EQ(defaults.outputFolder, "");
+
+    ProgramOptions options;
+    ASSERT_TRUE(parse({"--capture", "six", "--method=gl", "--size", "4096", "--format", "png", "--out", "maps"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.captureMethod, CaptureMethod::perTexelGl);
+    EXPECT_EQ(options.captureSize, 4096);
+    EXPECT_EQ(options.captureFormat, MapFileFormat::png);
+    EXPECT_EQ(options.outputFolder, "maps");
+
+    for (const char* size : {"64", "128", "1024"}) {
+        ProgramOptions sized;
+        ASSERT_TRUE(parse({"--capture", "single", "--size", size}, sized, error)) << error;
+        EXPECT_EQ(sized.captureSize, std::atoi(size));
+    }
+    ProgramOptions window;
+    ASSERT_TRUE(parse({"--faces", "sky"}, window, error)) << error;
+    EXPECT_EQ(window.skyFaces, "sky");
+    ProgramOptions faces, panorama;
+    ASSERT_TRUE(parse({"--faces", "sky", "--capture", "six", "--method", "raycast"}, faces, error)) << error;
+    EXPECT_EQ(faces.skyFaces, "sky");
+    ASSERT_TRUE(parse({"--capture=single", "--panorama=sky.png"}, panorama, error)) << error;
+    EXPECT_EQ(panorama.skyPanorama, "sky.png");
 }
 
 TEST(ParseCommandLine, TheUsersFilesAndInfo)
@@ -73,6 +110,21 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         {{"--capture"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--keys", "5:F2"}, "unknown key \"F2\""},
+        {{"--capture", "six", "--method", "cpu"}, "--method takes raycast or gl, not \"cpu\""},
+        {{"--capture", "six", "--method"}, "needs a value"},
+        {{"--capture", "six", "--size", "100"}, "--size takes a power of two from 64 to 4096, not \"100\""},
+        {{"--capture", "six", "--size", "32"}, "--size takes a power of two"},
+        {{"--capture", "six", "--size", "8192"}, "--size takes a power of two"},
+        {{"--capture", "six", "--size", "0256"}, "--size takes a power of two"},
+        {{"--capture", "six", "--size", "-256"}, "--size takes a power of two"},
+        {{"--capture", "six", "--size", "256px"}, "--size takes a power of two"},
+        {{"--capture", "six", "--format", "jpg"}, "--format takes raw or png, not \"jpg\""},
+        {{"--capture", "six", "--out="}, "--out needs a path"},
+        {{"--size", "256"}, "option --size works only with --capture"},
+        {{"--format", "png", "--out", "maps"}, "option --format works only with --capture"},
+        {{"--capture", "six", "--faces", "sky", "--panorama", "p.png"}, "can't be given together"},
+        {{"--capture", "six", "--method", "gl", "--faces", "sky"}, "need --method raycast"},
+        {{"--capture", "six", "--panorama", "p.jpg", "--method", "gl"}, "need --method raycast"},
         {{"--model", "ship.obj"}, "--model takes a .3ds or .dxf file"},
         {{"--model", "3ds"}, "--model takes a .3ds or .dxf file"},
         {{"--model"}, "needs a value"},

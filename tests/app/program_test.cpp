@@ -2,12 +2,12 @@
 // headless run with message boxes on standard error.
 #include "support/foreign_files.h"
 #include "support/image_files.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,14 +22,20 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with arguments (a shell-quoted string) in the current
-// directory, with an optional environment prefix.
-Outcome runProgram(const std::string& arguments, const std::string& environment = "")
+// Text written on Windows ends its lines with CR LF.
+std::string withoutCarriageReturns(std::string text)
 {
-    std::string command = environment + " '" LUMIVANE_PROGRAM "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    int raw = std::system(command.c_str());
-    Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWholeFile("out.txt"), readWholeFile("err.txt")};
-    return outcome;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Runs the program with arguments (single quotes for words with spaces) in
+// the current directory.
+Outcome runProgram(const std::string& arguments)
+{
+    int status = runCommand(LUMIVANE_PROGRAM, arguments, "out.txt", "err.txt");
+    return Outcome{status, withoutCarriageReturns(readWholeFile("out.txt")),
+                   withoutCarriageReturns(readWholeFile("err.txt"))};
 }
 
 // data/ with the source tree's files and the given init.txt (none for null).
@@ -38,8 +44,7 @@ void makeData(const char* settings)
     fs::create_directory("data");
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(fs::path(LUMIVANE_SOURCE_DIR) / "data", error))
-        if (entry.path().filename() != "init.txt")
-            fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+        if (entry.path().filename() != "init.txt") linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
     if (settings) writeWholeFile("data/init.txt", settings);
 }
 
@@ -51,7 +56,7 @@ TEST(Program, HelpAndVersion)
     Outcome help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* part : {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN",
-                             "--check-gl", "--capture single|six"})
+                             "--check-gl", "--capture single|six", "--png", "Exit status"})
         EXPECT_TRUE(contains(help.out, part)) << part;
     Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
@@ -90,44 +95,189 @@ TEST(Program, HeadlessBoxesGoToStandardErrorWithTheirDefaults)
 
 TEST(Program, WithoutADisplayItSaysSoAndRunsHeadless)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has its desktop";
+#endif
     // No display named, and one named that nobody serves.
-    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4317"}) {
+    for (const char* environment : {"-u DISPLAY -u WAYLAND_DISPLAY", "-u WAYLAND_DISPLAY DISPLAY=:4317"}) {
         SCOPED_TRACE(environment);
         ScratchDirectory directory;
         makeData("fullscreen=no\n");
-        Outcome outcome = runProgram("--frames 2 --keys '1:F1 2:ESC'", environment);
+        int status =
+            runCommand("env", std::string(environment) + " '" LUMIVANE_PROGRAM "' --frames 2 --keys '1:F1 2:ESC'",
+                       "out.txt", "err.txt");
+        Outcome outcome{status, readWholeFile("out.txt"), readWholeFile("err.txt")};
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "no display can be reached")) << outcome.err;
         EXPECT_TRUE(contains(outcome.err, "running headless")) << outcome.err;
     }
 }
 
-TEST(Program, AbsurdSettingsEndWithAMessageAndStatusZero)
+// Start-up failures end with status 1; each box is followed on standard
+// error by its cause in English: the setting and its value, the file and why.
+TEST(Program, StartupFailuresEndWithStatusOneAndSayWhy)
 {
     const struct {
         const char* settings;
-        const char* lastMessage;
+        const char* box;
+        const char* cause;
     } cases[] = {
-        {"width=-5\nfullscreen=no\n", "ERROR: Chyba pri tvorbe okna.\n"},
-        {"width=100000\nheight=100000\nfullscreen=yes\n", "ERROR: Chyba pri tvorbe okna.\n"},
-        {"colorbit=12\nfullscreen=no\n", "ERROR: Nejde nájst PixelFormat.\n"},
+        {"width=-5\nfullscreen=no\n", "ERROR: Chyba pri tvorbe okna.\n",
+         "lumivane: no window with a client area of -5 x 600 can be made (width=-5, height=600;"},
+        {"width=100000\nheight=100000\nfullscreen=yes\n", "ERROR: Chyba pri tvorbe okna.\n",
+         "(width=100000, height=100000;"},
+        {"colorbit=12\nfullscreen=no\n", "ERROR: Nejde nájst PixelFormat.\n", "colorbit=12 bits was asked for"},
+        {"width=100000\nfullscreen=yes\n",
+         "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n",
+         "lumivane: fullscreen needs a display mode of exactly 100000 x 600 at 16 bits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         ScratchDirectory directory;
         makeData(c.settings);
         Outcome outcome = runProgram("--headless --frames 3");
-        EXPECT_EQ(outcome.status, 0);
-        EXPECT_TRUE(contains(outcome.err, c.lastMessage)) << outcome.err;
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(contains(outcome.err, c.box)) << outcome.err;
+        EXPECT_TRUE(contains(outcome.err, c.cause)) << outcome.err;
     }
     // A refused fullscreen mode is turned into a window without asking anyone.
     ScratchDirectory directory;
     makeData("width=100000\nfullscreen=yes\n");
     Outcome outcome = runProgram("--headless --frames 3");
-    EXPECT_TRUE(contains(outcome.err,
-                         "Chyba pri inicializacii grafickeho rezimu: The graphics mode is not supported.\n"
-                         "Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"))
+    EXPECT_TRUE(contains(outcome.err, "Chyba: Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?\n"))
         << outcome.err;
+}
+
+// Started where there is no data/: the question says the settings file is
+// missing, every box names the missing file and the reason, status 1.
+TEST(Program, StartedInTheWrongFolderItSaysWhichFileIsMissing)
+{
+    ScratchDirectory directory;
+    Outcome outcome = runProgram("--headless --frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    const std::string missing = "can't open data/spheremap_front.jpg: No such file or directory\n";
+    for (const char* part : {
+             "Start FullScreen?: Would You Like To Run In Fullscreen Mode?\nlumivane: asked because data/init.txt in ",
+             "can't be read, so the built-in settings are used: No such file or directory\n",
+             "Error: Unable to load JPG File!\nlumivane: can't open data/spheremap_front.jpg",
+             "ERROR: Chyba pri vytvarani sceny.\nlumivane: the scene was not built from data/ in ",
+         })
+        EXPECT_TRUE(contains(outcome.err, part)) << part << "\n" << outcome.err;
+    EXPECT_TRUE(contains(outcome.err, "data/ in " + fs::current_path().string() + ": " + missing)) << outcome.err;
+    // A damaged picture gets the decoder's own words; a missing solid its name.
+    makeData("fullscreen=no\n");
+    fs::remove("data/spheremap_left.jpg");
+    writeWholeFile("data/spheremap_left.jpg", std::string("\xff\xd8\xff\xe0garbage", 11));
+    fs::remove("data/Octahedron_8.dxf");
+    outcome = runProgram("--headless --frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(contains(outcome.err, "lumivane: data/spheremap_left.jpg is damaged: ")) << outcome.err;
+    fs::remove("data/spheremap_left.jpg");
+    fs::create_symlink(fs::path(LUMIVANE_SOURCE_DIR) / "data/spheremap_left.jpg", "data/spheremap_left.jpg");
+    outcome = runProgram("--headless --frames 3");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(contains(outcome.err, ": can't open data/Octahedron_8.dxf: No such file or directory\n"))
+        << outcome.err;
+}
+
+// A skybox of one colour per face, in the naming given, as JPEG files.
+void writeSkybox(const std::string& folder, const char* const names[6], int side = 32, const char* skip = nullptr)
+{
+    fs::create_directories(folder);
+    for (int face = 0; face < 6; ++face) {
+        if (skip && std::string(names[face]) == skip) continue;
+        const int extra = face == 2 ? side / 2 : 0;  // py of another size when asked
+        const int width = side + (skip && std::string(skip) == "size" ? extra : 0);
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * width * 3);
+        for (size_t k = 0; k < pixels.size(); k += 3)
+            pixels[k] = static_cast<unsigned char>(40 * face), pixels[k + 1] = 100, pixels[k + 2] = 250 - 40 * face;
+        writeWholeFile(folder + "/" + names[face] + ".jpg", encodeJpeg(width, width, pixels));
+    }
+}
+
+TEST(Program, TurnsASkyboxIntoSixSphereMaps)
+{
+    ScratchDirectory directory;
+    const char* const names[6] = {"right", "left", "top", "bottom", "front", "back"};
+    writeSkybox("sky", names);
+    fs::create_directory("maps");
+    Outcome png = runProgram("--capture six --format png --faces sky --out maps");
+    EXPECT_EQ(png.status, 0) << png.err;
+    for (const char* side : {"left", "front", "right", "back", "top", "down"}) {
+        const std::string path = std::string("maps/spheremap_") + side + ".png";
+        EXPECT_TRUE(contains(png.out, "wrote " + path + "\n")) << png.out;
+        EXPECT_EQ(readWholeFile(path).compare(0, 4, "\x89PNG"), 0) << path;
+    }
+    EXPECT_TRUE(contains(png.out, "capture time: ")) << png.out;
+
+    // The front map's centre looks back toward the viewer (+z, the back face),
+    // a texel above the centre up (the top face).
+    Outcome raw = runProgram("--capture single --size 64 --faces sky");
+    EXPECT_EQ(raw.status, 0) << raw.err;
+    const std::string map = readWholeFile("spheremap.raw");
+    ASSERT_EQ(map.size(), 64u * 64 * 3);
+    auto pixel = [&](int column, int row, int channel) {
+        return static_cast<unsigned char>(map[(row * 64 + column) * 3 + channel]);
+    };
+    EXPECT_NEAR(pixel(32, 32, 0), 200, 4);  // back: face 5
+    EXPECT_NEAR(pixel(32, 32, 2), 50, 4);
+    EXPECT_NEAR(pixel(32, 9, 0), 80, 4);   // top: face 2
+    EXPECT_NEAR(pixel(32, 1, 0), 160, 4);  // at the rim: ahead, the front face
+}
+
+TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    Outcome rays = runProgram("--capture single --size 64");
+    EXPECT_EQ(rays.status, 0) << rays.err;
+    const std::string byRays = readWholeFile("spheremap.raw");
+    EXPECT_EQ(byRays.size(), 64u * 64 * 3);
+    Outcome gl = runProgram("--capture single --size 64 --method gl --out .");
+    EXPECT_EQ(gl.status, 0) << gl.err;
+    EXPECT_TRUE(contains(gl.out, "wrote ./spheremap.raw\n")) << gl.out;
+    const std::string byGl = readWholeFile("spheremap.raw");
+    ASSERT_EQ(byGl.size(), byRays.size());
+    long long total = 0;
+    for (size_t k = 0; k < byGl.size(); ++k) total += std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
+    EXPECT_LE(double(total) / byGl.size(), 0.5);
+}
+
+TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
+{
+    ScratchDirectory directory;
+    const char* const px[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+    writeSkybox("missing", px, 32, "nz");
+    writeSkybox("sizes", px, 32, "size");
+    writeWholeFile("flat.jpg", encodeJpeg(64, 64, std::vector<unsigned char>(64 * 64 * 3, 128)));
+    writeSkybox("good", px);
+    fs::create_directories("blocked/spheremap.raw");
+    writeWholeFile("plainfile", "x");
+    const struct {
+        const char* arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--capture six --faces missing", 1, "nz.jpg (or .png) is missing"},
+        {"--capture six --faces sizes", 1, "square and of one size"},
+        {"--capture six --faces nowhere", 1, "no skybox faces in nowhere"},
+        {"--capture single --panorama flat.jpg", 1, "must be twice as wide as high"},
+        {"--capture single --faces good --out absent", 1, "the output folder absent does not exist"},
+        {"--capture single --faces good --out plainfile", 1, "plainfile is not a folder"},
+        {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw"},
+        {"--capture single --faces good --size 100", 2, "--size takes a power of two"},
+        {"--capture six --format tiff", 2, "--format takes raw or png"},
+        {"--capture six --method fast", 2, "--method takes raycast or gl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Outcome outcome = runProgram(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
+    }
+    EXPECT_TRUE(fs::is_directory("blocked/spheremap.raw"));
+    EXPECT_FALSE(fs::exists("blocked/spheremap.raw.part"));
+    EXPECT_FALSE(fs::exists("spheremap.raw"));
 }
 
 // --info on other programs' files, from a directory without data/: the
@@ -167,7 +317,8 @@ TEST(Program, InfoTellsWhatTheReadersMakeOfEachFile)
               "zero-area-faces: 0\n"
               "read: yes\n");
 
-    // Each file that can't be read says why; the status tells that one failed.
+    // Each file that can't be read says why (the box's text, then its cause in
+    // English); the status tells that one failed.
     writeWholeFile("models/cut.3ds", foreignBox3ds("a.png", "b.png").substr(0, 100));
     writeWholeFile("models/notes.txt", "hello");
     writeWholeFile("models/text.dxf", "hello\nthere\n");
@@ -177,11 +328,15 @@ TEST(Program, InfoTellsWhatTheReadersMakeOfEachFile)
          {"message: the file is damaged or ends inside a chunk; what came before was read\nread: no\n",
           "file: models/missing.dxf\nformat: dxf\n", "message: the file can't be opened\nread: no\n",
           "format: unknown\nmessage: only .3ds and .dxf files are read\nread: no\n",
-          "message: Chyba: Chybny zaciatok suboru\nread: no\n", "faces: 7\n"})
+          "message: Chyba: Chybny zaciatok suboru\nmessage: models/text.dxf is not a DXF file: it doesn't begin "
+          "with 0 / SECTION\nread: no\n",
+          "faces: 7\n"})
         EXPECT_TRUE(contains(outcome.out, line)) << line << "\n---\n" << outcome.out;
     outcome = runProgram("--info models/missing.3ds");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(contains(outcome.out, "message: Error: Unable to find the file: models/missing.3ds!\nread: no\n"))
+    EXPECT_TRUE(contains(outcome.out,
+                         "message: Error: Unable to find the file: models/missing.3ds!\n"
+                         "message: can't open models/missing.3ds: No such file or directory\nread: no\n"))
         << outcome.out;
 }
 

@@ -5,6 +5,8 @@
 #include "core/input.h"
 #include "support/scratch_directory.h"
 
+#include "support/portable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,7 +24,7 @@ struct SplitCase {
 // Splits the first piece of input with readSettingLine.
 void split(const std::string& input, char* line, char* key, char* value)
 {
-    std::FILE* file = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
+    std::FILE* file = memoryFile(input);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(readSettingLine(line, file, key, value, settingLineSize));
     std::fclose(file);
@@ -60,7 +62,7 @@ TEST(ReadSettingLine, SplitsLongLinesAfter99CharactersAndEmptiesAtEnd)
     // 150 characters: the second piece starts at the 100th character.
     std::string input = "width=" + std::string(93, '1') + "height=" + std::string(44, '2') + "\n";
     ASSERT_EQ(input.size(), 151u);
-    std::FILE* file = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
+    std::FILE* file = memoryFile(input);
     ASSERT_NE(file, nullptr);
     char line[settingLineSize], key[settingLineSize], value[settingLineSize];
 

@@ -49,7 +49,7 @@ protected:
 
     static void resetShell()
     {
-        std::fill(std::begin(keys), std::end(keys), false);
+        clearKeys();
         active = true;
         fullscreen = false;
         loadError = 0;

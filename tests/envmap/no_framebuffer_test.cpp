@@ -9,6 +9,7 @@
 #include "geometry/dxf_mesh.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <GL/gl.h>
@@ -21,10 +22,11 @@
 namespace {
 
 // Mesa is told to offer GL 2.1 without framebuffer objects; this must happen
-// before the first context of the process is made.
+// before the first context of the process is made. (Under Wine, Mesa reads the
+// environment the process started with: CTest sets the same variables.)
 const bool withoutFramebuffers = [] {
-    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 1);
-    setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object", 1);
+    setEnvironment("MESA_GL_VERSION_OVERRIDE", "2.1");
+    setEnvironment("MESA_EXTENSION_OVERRIDE", "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object");
     return true;
 }();
 

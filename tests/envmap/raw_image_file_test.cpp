@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <csignal>
 #include <string>
@@ -32,8 +36,10 @@ RawWriteResult write(const std::string& name, const std::string& bytes)
     return writeRawImageFile(name, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+#ifndef _WIN32
 // Keeps file writes of this process under `limit` bytes while it lives; a write
-// beyond it fails (EFBIG) instead of raising SIGXFSZ.
+// beyond it fails (EFBIG) instead of raising SIGXFSZ. (Windows has no such
+// limit: the full disk is tried on POSIX systems only.)
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t limit)
@@ -54,6 +60,7 @@ private:
     rlimit saved;
     void (*previousHandler)(int);
 };
+#endif
 
 }  // namespace
 
@@ -85,16 +92,18 @@ TEST(RawImageFile, FailuresKeepTheEarlierFileAndLeaveNoPartialOne)
     const std::string good = pattern(2000, 3);
     ASSERT_EQ(write("map.raw", good), RawWriteResult::written);
 
+#ifndef _WIN32
     {
         // The disk fills up halfway through the new picture.
         FileSizeLimit limit(4096);
         EXPECT_EQ(write("map.raw", pattern(20000, 9)), RawWriteResult::notWritten);
     }
+#endif
     EXPECT_EQ(readWholeFile("map.raw"), good);
     EXPECT_FALSE(exists("map.raw.part"));
 
     // The name is taken by a directory: the rename fails and the directory stays.
-    ASSERT_EQ(mkdir("taken.raw", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("taken.raw"));
     EXPECT_EQ(write("taken.raw", good), RawWriteResult::notWritten);
     struct stat info;
     ASSERT_EQ(stat("taken.raw", &info), 0);

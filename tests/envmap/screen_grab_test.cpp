@@ -11,7 +11,9 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include <set>
 #include <string>
@@ -117,7 +119,7 @@ TEST_F(ScreenGrab, WritesTightRowsTopFirstAtAnyWidth)
     }
 }
 
-TEST_F(ScreenGrab, GivesUpSilently)
+TEST_F(ScreenGrab, GivesUpWithoutABox)
 {
     struct Case {
         const char* what;
@@ -139,10 +141,53 @@ TEST_F(ScreenGrab, GivesUpSilently)
         EXPECT_FALSE(exists("screen00.raw")) << test.what;
         EXPECT_TRUE(fakeMessageBoxes().empty()) << test.what;
     }
-    // A file that can't be created: the name is taken by a directory.
+    // A file that can't be created (a directory is in the way of its
+    // temporary file): no box, one line with the file name and the reason.
+    {
+        ScratchDirectory files;
+        fakeReset();
+        ASSERT_EQ(mkdir("screen00.raw.part", 0755), 0);
+        screenWidth = 8, screenHeight = 3;
+        testing::internal::CaptureStderr();
+        grabScreen();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_NE(err.find("lumivane: screen grab: can't "), std::string::npos) << err;
+        EXPECT_NE(err.find("screen00.raw"), std::string::npos) << err;
+        EXPECT_NE(err.find(": Is a directory\n"), std::string::npos) << err;
+    }
+    // A directory named like the first grab counts as taken.
     ScratchDirectory files;
-    ASSERT_EQ(mkdir("screen00.raw", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("screen00.raw"));
     screenWidth = 8, screenHeight = 3;
     grabScreen();
     EXPECT_TRUE(fakeMessageBoxes().empty());
+}
+
+// With PNG copies on, the grab also writes screen00.png with the same pixels.
+TEST_F(ScreenGrab, PngCopyBesideTheRawFile)
+{
+    ScratchDirectory files;
+    screenWidth = 6, screenHeight = 4;
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pngCopies = true;
+    grabScreen();
+    pngCopies = false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "screen00.png"));
+    image.format = PNG_FORMAT_RGB;
+    EXPECT_EQ(image.width, 6u);
+    EXPECT_EQ(image.height, 4u);
+    std::string decoded(PNG_IMAGE_SIZE(image), '\0');
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, &decoded[0], 0, nullptr));
+    EXPECT_EQ(decoded, readWholeFile("screen00.raw"));
+    EXPECT_EQ(decoded.size(), 6u * 4 * 3);
+    // The next grab takes the next number for both.
+    pngCopies = true;
+    grabScreen();
+    pngCopies = false;
+    EXPECT_TRUE(exists("screen01.raw"));
+    EXPECT_TRUE(exists("screen01.png"));
 }

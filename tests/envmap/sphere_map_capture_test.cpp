@@ -18,6 +18,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <memory>
@@ -321,7 +322,7 @@ TEST_F(SphereMapCapture, FileThatCantBeWrittenKeepsWhatWasThere)
     const Case cases[] = {{"spheremap.raw.part", false}, {"spheremap.raw", true}};
     for (const Case& test : cases) {
         ScratchDirectory files;
-        ASSERT_EQ(mkdir(test.directory, 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(test.directory));
         if (!isDirectory("spheremap.raw")) writeWholeFile("spheremap.raw", markerFile());
         unsigned int texture = makeMarkerTexture(1, 2, 3);
         frameState();
@@ -337,6 +338,77 @@ TEST_F(SphereMapCapture, FileThatCantBeWrittenKeepsWhatWasThere)
         }
         glDeleteTextures(1, &texture);
     }
+}
+
+// A failed save that shows no box still says which file and why on standard
+// error; the one that shows a box gives the reason in it.
+TEST_F(SphereMapCapture, FailedSavesSayWhichFileAndWhy)
+{
+    const struct {
+        const char* directory;
+        const char* line;
+    } cases[] = {
+        {"spheremap.raw.part", "lumivane: can't create spheremap.raw.part for spheremap.raw: Is a directory\n"},
+        {"spheremap.raw", "Sphere map: can't write spheremap.raw; an earlier file is kept: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        ScratchDirectory files;
+        ASSERT_EQ(mkdir(c.directory, 0755), 0);
+        unsigned int texture = makeMarkerTexture(1, 2, 3);
+        frameState();
+        fakeReset();
+        testing::internal::CaptureStderr();
+        captureSphereMap(origin, texture, *emptyEnvironment);
+        std::string err = testing::internal::GetCapturedStderr();
+        // The fake records boxes instead of writing them.
+        std::string told = err;
+        for (const auto& box : fakeMessageBoxes()) told += box.caption + ": " + box.text + "\n";
+        EXPECT_NE(told.find(c.line), std::string::npos) << told;
+        glDeleteTextures(1, &texture);
+    }
+}
+
+// While the six maps are computed the window title says which one, each map
+// gets a line with its time, and the title comes back afterwards; with PNG
+// copies on, each map file has its PNG beside it.
+TEST_F(SphereMapCapture, SixMapsShowProgressAndWritePngCopies)
+{
+    ScratchDirectory files;
+    unsigned int textures[6];
+    for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
+    WindowHandle savedWindow = hWnd;
+    DeviceContext savedDc = hDC;
+    hWnd = testWindow();
+    hDC = testDeviceContext();
+    frameState();
+    fakeReset();
+    pngCopies = true;
+    testing::internal::CaptureStderr();
+    CaptureResult result = tryCaptureSixSphereMaps(origin, textures, *emptyEnvironment);
+    std::string err = testing::internal::GetCapturedStderr();
+    pngCopies = false;
+    hWnd = savedWindow;
+    hDC = savedDc;
+    EXPECT_TRUE(result.ok()) << result.problem;
+
+    std::vector<std::string> titles;
+    for (const std::string& call : fakeCallLog())
+        if (call.rfind("setWindowTitle(", 0) == 0) titles.push_back(call);
+    ASSERT_EQ(titles.size(), 7u);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(sixMapFileNames[i]);
+        EXPECT_EQ(titles[i], "setWindowTitle(Lumivane: computing map " + std::to_string(i + 1) + " of 6 ...)");
+        const std::string line =
+            "lumivane: map " + std::to_string(i + 1) + " of 6 (" + sixMapFileNames[i] + ") computed in ";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_TRUE(exists(sixMapFileNames[i]));
+        std::string png = sixMapFileNames[i];
+        png.replace(png.size() - 4, 4, ".png");
+        EXPECT_TRUE(exists(png));
+    }
+    EXPECT_EQ(titles.back().find("computing"), std::string::npos) << titles.back();
+    for (unsigned int& texture : textures) glDeleteTextures(1, &texture);
 }
 
 TEST_F(SphereMapCapture, SixMapsWriteSixFilesAndSwapAfterEach)
@@ -366,7 +438,7 @@ TEST_F(SphereMapCapture, SixMapsWriteSixFilesAndSwapAfterEach)
 TEST_F(SphereMapCapture, SixMapsGoOnPastAFileThatCantBeWritten)
 {
     ScratchDirectory files;
-    ASSERT_EQ(mkdir("spheremap_right.raw", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("spheremap_right.raw"));
     unsigned int textures[6];
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
     DeviceContext savedDc = hDC;

@@ -14,8 +14,10 @@
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -116,15 +118,21 @@ TEST(WriteFailure, AFullDiskLeavesTheEarlierFile)
     ScratchDirectory scratch;
     fakeReset();
     fs::create_directory("small");
+#ifdef __linux__
     // 64 KB of room: the earlier file fits, a map (192 KB) does not.
     if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+#else
+    GTEST_SKIP() << "a small file system is mounted only on Linux";
+#endif
     const auto pixels = mapPixels();
     writeWholeFile("small/map.raw", earlier);
     const RawWriteResult raw = writeRawImageFile("small/map.raw", pixels.data(), pixels.size());
     const RawWriteResult png = writePngImageFile("small/map.raw", pixels.data(), 256, 256);
     const bool earlierKept = readWholeFile("small/map.raw") == earlier;
     const bool partLeft = fs::exists("small/map.raw.part");
+#ifdef __linux__
     umount("small");
+#endif
     EXPECT_EQ(raw, RawWriteResult::notWritten);
     EXPECT_EQ(png, RawWriteResult::notWritten);
     EXPECT_TRUE(earlierKept);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The program's captures end to end, judged by the files they write:
 #  1. in an X window: U computes spheremap.raw, F saves screen00.raw, ESC ends;
-#  2. --capture six writes the six maps; their front equals the U map;
+#  2. --capture six --method gl writes the six maps; their front equals the U map;
 #  3. --capture single with a 200 x 150 screen (smaller than the map) gives the
 #     same map, to within the rounding of a few texels;
 #  4. --capture single without an environment fails with a message and no file;
@@ -105,7 +105,7 @@ ls spheremap.raw.part screen00.raw.part >/dev/null 2>&1 && fail "a temporary fil
 # --- 2. --capture six
 wt_run_directory "$work/six" 800 600
 cd "$work/six" || exit 1
-"$program" --capture six >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
+"$program" --capture six --method gl >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
 status=$?
 [ "$status" -eq 0 ] || fail "--capture six ended with status $status"
 for side in left front right back top down; do
@@ -117,7 +117,7 @@ cmp -s spheremap_front.raw spheremap_back.raw && fail "the front and back maps a
 # --- 3. --capture single with a screen smaller than the map
 wt_run_directory "$work/small" 200 150
 cd "$work/small" || exit 1
-"$program" --capture single >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
+"$program" --capture single --method gl >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
 status=$?
 [ "$status" -eq 0 ] || fail "--capture single at 200 x 150 ended with status $status"
 # Rendered offscreen instead of in the back buffer: the software GL rounds a

@@ -4,8 +4,16 @@
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
 
+#ifdef LUMIVANE_SDL_WINDOW_SYSTEM
 #include <SDL2/SDL.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#endif
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include <tuple>
 
@@ -153,23 +161,30 @@ TEST_F(Platform, MessageQueueKeepsOrderAndQuitComesLast)
 {
     WindowHandle window = makeWindow();
     ASSERT_NE(window, nullptr);
+    received.clear();  // what the window system sent while making the window
     postQuitMessage(3);
     postMessage(window, msgKeyDown, 0x41, 0);
     postMessage(window, msgKeyDown, vkF1, 0);
     Message message;
     ASSERT_TRUE(peekMessage(message));
     EXPECT_EQ(message.wParam, 0x41u);
-    // A printable key-down also queues its character, ahead of what follows.
+    // A printable key-down also queues its character (where in the queue, and
+    // with which character code, is the window system's business).
     EXPECT_TRUE(translateMessage(message));
     EXPECT_EQ(dispatchMessage(message), 42);
-    ASSERT_TRUE(peekMessage(message));
-    EXPECT_EQ(message.message, unsigned(msgChar));
-    ASSERT_TRUE(peekMessage(message));
-    EXPECT_EQ(message.wParam, uintptr_t(vkF1));
-    EXPECT_FALSE(translateMessage(message));
-    ASSERT_TRUE(peekMessage(message));
-    EXPECT_EQ(message.message, unsigned(msgQuit));
-    EXPECT_EQ(message.wParam, 3u);
+    std::vector<Message> rest;
+    while (peekMessage(message)) {
+        rest.push_back(message);
+        if (message.message == msgQuit) break;
+    }
+    ASSERT_EQ(rest.size(), 3u);
+    size_t charAt = rest[0].message == msgChar ? 0 : 1;
+    EXPECT_EQ(rest[charAt].message, unsigned(msgChar));
+    EXPECT_EQ(rest[1 - charAt].message, unsigned(msgKeyDown));
+    EXPECT_EQ(rest[1 - charAt].wParam, uintptr_t(vkF1));
+    EXPECT_FALSE(translateMessage(rest[1 - charAt]));
+    EXPECT_EQ(rest[2].message, unsigned(msgQuit));
+    EXPECT_EQ(rest[2].wParam, 3u);
     EXPECT_FALSE(peekMessage(message));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].window, window);
@@ -220,6 +235,41 @@ TEST_F(Platform, ShowWindowSendsSizeAndActivation)
     EXPECT_EQ(client.bottom, 200);
 }
 
+#if defined(_WIN32) && !defined(LUMIVANE_SDL_WINDOW_SYSTEM)
+// The Win32 window system: UTF-8 names and titles reach the system as the
+// same text in UTF-16, and an overlapped window's client area is what
+// adjustWindowRect was given.
+TEST_F(Platform, Win32WindowsCarryTheirTextAndClientSize)
+{
+    ASSERT_TRUE(
+        registerWindowClass(classNamed("Tr\xC3\xAD"
+                                       "eda")));
+    Rect rect{0, 0, 640, 480};
+    const uint32_t style = styleOverlappedWindow | styleClipSiblings | styleClipChildren;
+    adjustWindowRect(rect, style, false, exStyleAppWindow | exStyleWindowEdge);
+    WindowHandle window = createWindow(exStyleAppWindow | exStyleWindowEdge,
+                                       "Tr\xC3\xAD"
+                                       "eda",
+                                       "Nejde n\xC3\xA1jst", style, 0, 0, rect.right - rect.left,
+                                       rect.bottom - rect.top, nullptr, platformInstance());
+    ASSERT_NE(window, nullptr);
+    HWND native = FindWindowW(L"Tr\u00EDeda", nullptr);
+    ASSERT_NE(native, nullptr);
+    wchar_t title[64] = {};
+    GetWindowTextW(native, title, 64);
+    EXPECT_EQ(std::wstring(title), L"Nejde n\u00E1jst");
+    Rect client{};
+    ASSERT_TRUE(getClientRect(window, client));
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_TRUE(destroyWindow(window));
+    EXPECT_TRUE(
+        unregisterWindowClass("Tr\xC3\xAD"
+                              "eda",
+                              platformInstance()));
+}
+#endif
+
 TEST_F(Platform, CursorCounterCountsShowAndHide)
 {
     int start = fakeCursorCounter();
@@ -229,6 +279,9 @@ TEST_F(Platform, CursorCounterCountsShowAndHide)
     EXPECT_EQ(showCursor(true), start);
     EXPECT_EQ(fakeCursorCounter(), start);
 }
+
+#ifdef LUMIVANE_SDL_WINDOW_SYSTEM
+// SDL2 window system only: its events become the desktop's messages.
 
 // Pushes one SDL key event and returns the messages it became.
 std::vector<Message> keyEvent(SDL_Keycode code, bool down, Uint16 modifiers = 0, bool repeat = false,
@@ -323,6 +376,7 @@ TEST_F(Platform, InterruptBecomesACloseRequest)
     EXPECT_EQ(message.message, unsigned(msgClose));
     EXPECT_EQ(message.window, window);
 }
+#endif
 
 TEST_F(Platform, ClocksMoveForward)
 {
@@ -331,7 +385,7 @@ TEST_F(Platform, ClocksMoveForward)
     EXPECT_GT(frequency, 0);
     queryPerformanceCounter(first);
     uint32_t before = millisecondClock();
-    SDL_Delay(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     queryPerformanceCounter(second);
     EXPECT_GT(second, first);
     EXPECT_GE(millisecondClock() - before, 1u);

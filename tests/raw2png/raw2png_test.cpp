@@ -2,11 +2,13 @@
 // and pictures that read back as written.
 #include "raw_convert.h"
 
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <cstdio>
@@ -35,12 +37,7 @@ bool readPng(const std::string& path, int& width, int& height, std::string& pixe
     return png_image_finish_read(&image, nullptr, &pixels[0], 0, nullptr) != 0;
 }
 
-int runConverter(const std::string& arguments)
-{
-    std::string command = std::string(RAW2PNG_PATH) + " " + arguments + " 2>/dev/null";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int runConverter(const std::string& arguments) { return runCommand(RAW2PNG_PATH, arguments); }
 
 }  // namespace
 
@@ -142,7 +139,7 @@ TEST(RawConvert, CommandLineConvertsMapsAndScreenGrabs)
     // Without a size, a screen grab is as large as the configured screen:
     // 800 x 600 without settings, else the width and height of data/init.txt.
     EXPECT_EQ(runConverter("screen00.raw"), 1);
-    ASSERT_EQ(mkdir("data", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("data"));
     writeWholeFile("data/init.txt", "width=4\nheight = 2 // a tiny screen\n");
     EXPECT_EQ(runConverter("screen00.raw"), 0);
     ASSERT_TRUE(readPng("screen00.png", width, height, pixels));

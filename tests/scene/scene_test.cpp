@@ -10,6 +10,7 @@
 #include "scene/frame_state.h"
 #include "scene/gl_check.h"
 #include "scene_fixture.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 #include "textures/bitmap_font.h"
 
@@ -32,7 +33,7 @@ public:
         fs::create_directory("data");
         for (const auto& entry : fs::directory_iterator(fs::path(LUMIVANE_SOURCE_DIR) / "data"))
             if (entry.path().filename() != missing)
-                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+                linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
     }
 
 private:

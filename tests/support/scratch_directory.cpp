@@ -1,6 +1,8 @@
 // Scratch directories and small file helpers for tests.
 #include "support/scratch_directory.h"
 
+#include "support/portable.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,7 +22,7 @@ ScratchDirectory::ScratchDirectory(bool linkData)
     } while (fs::exists(candidate));
     fs::create_directories(candidate);
     directory = candidate.string();
-    if (linkData) fs::create_directory_symlink(fs::path(LUMIVANE_SOURCE_DIR) / "data", candidate / "data");
+    if (linkData) linkOrCopy(fs::path(LUMIVANE_SOURCE_DIR) / "data", candidate / "data");
     fs::current_path(candidate);
 }
 

@@ -6,7 +6,8 @@
 
 class ScratchDirectory {
 public:
-    // linkData: make "data" inside it a link to the source tree's data folder.
+    // linkData: make "data" inside it a link to the source tree's data folder
+    // (a copy where links need privileges).
     explicit ScratchDirectory(bool linkData = false);
     ~ScratchDirectory();
     ScratchDirectory(const ScratchDirectory&) = delete;

@@ -2,6 +2,7 @@
 #include "support/test_environment.h"
 
 #include <sys/stat.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ int faceOfBlue(int b) { return std::clamp((b - 30 + 20) / 40, 0, 5); }
 std::string writeTestEnvironment(const std::string& directory, int split, int sides)
 {
     const std::string data = directory + "/data";
-    mkdir(data.c_str(), 0755);
+    std::filesystem::create_directory(data);
     std::string dxf = "0\nSECTION\n2\nENTITIES\n";
     char line[160];
     for (int side = 0; side < 6; ++side) {

@@ -39,9 +39,11 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Auto-repeat is off: a key held down gives one key-down, as the tests expect.
+# -noreset keeps the server as it is when its last client leaves; a reset
+# would refuse a program started in that moment ("x11 not available").
 wt_start_x() {
     local screen=${1:-800x600x24} number
-    Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp -r -ardelay 100000 \
+    Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp -noreset -r -ardelay 100000 \
         >"$wt_work/display" 2>"$wt_work/xvfb.log" &
     wt_xvfb=$!
     for _ in $(seq 1 100); do

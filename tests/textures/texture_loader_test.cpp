@@ -20,6 +20,11 @@
 #include <string>
 #include <vector>
 
+// Not in Windows' GL 1.1 header.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -237,6 +242,11 @@ TEST_F(TextureLoaderTest, OverlongNamesAreRefusedWithAMessage)
     fs::create_directories("data/" + folders);
     writeWholeFile("data/" + longest, smallBmp());
     fakeReset();
+#ifdef _WIN32
+    // Unless the scratch folder's own path is short, this is beyond the
+    // system's path limit (MAX_PATH) on Windows.
+    if (fs::absolute("data/" + longest).string().size() >= 260) return;
+#endif
     EXPECT_EQ(load(longest.c_str()), 1);
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }

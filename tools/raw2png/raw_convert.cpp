@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 bool parseRawSize(const std::string& text, int& width, int& height)
 {
@@ -148,7 +150,10 @@ bool writeReplacing(const std::string& path, std::string& problem, Encode encode
     }
     bool good = encode(file);
     good = std::fclose(file) == 0 && good;
-    if (good) good = std::rename(temporary.c_str(), path.c_str()) == 0;
+    // Replaces an existing file of that name on every system (C's rename does not on Windows).
+    std::error_code error;
+    if (good) std::filesystem::rename(temporary, path, error);
+    good = good && !error;
     if (!good) {
         std::remove(temporary.c_str());
         problem = path + ": write failed";

@@ -2,6 +2,7 @@
 // and saves them as PNG pictures for the documentation (docs/images/ by default).
 // Run it from the source root, where data/ is.
 #include "app/gl_window.h"
+#include "camera/camera.h"
 #include "core/context_window.h"
 #include "core/input.h"
 #include "core/load_error.h"
@@ -13,6 +14,7 @@
 #include "scene/scene.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -27,6 +29,8 @@ struct Shot {
     bool english;
     const char* held;
     float angles[3];
+    bool liveMap = false;   // V: the map ray cast for the camera's view
+    float cameraOrbit = 0;  // degrees the camera is carried round the object about +y, still facing it
 };
 
 const Shot shots[] = {
@@ -39,6 +43,7 @@ const Shot shots[] = {
     {"help_page_slovak", 2, 2, true, false, false, "H", {20, 30, 0}},
     {"sphere_map_view", 1, 2, true, false, true, "T", {30, 0, 0}},
     {"cube_faces_view", 8, 2, true, false, true, "G", {30, 0, 0}},
+    {"live_map", 2, 2, true, false, true, "", {20, 30, 0}, true, 50},
 };
 
 // Frames keep running for a while so that the frame-rate figure settles.
@@ -50,6 +55,7 @@ bool takeShot(const Shot& shot, const std::string& directory)
     frameState.objectIndex = shot.objectIndex;
     frameState.texGenMode = shot.texGenMode;
     frameState.useSixMaps = shot.useSixMaps;
+    frameState.liveMap = shot.liveMap;
     for (int axis = 0; axis < 3; ++axis) {
         frameState.rotationSpeed[axis] = 0;
         frameState.rotationAngle[axis] = shot.angles[axis];
@@ -64,6 +70,16 @@ bool takeShot(const Shot& shot, const std::string& directory)
         return false;
     }
     built->wireframe = shot.wireframe;
+    if (shot.cameraOrbit != 0) {
+        // The camera's whole frame turned about the world's y axis through the object.
+        const float a = shot.cameraOrbit * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        auto turned = [&](const Vec3& v) { return Vec3(v.x * c + v.z * s, v.y, v.z * c - v.x * s); };
+        Camera& camera = *built->camera;
+        camera.position = turned(camera.position);
+        camera.view = turned(camera.view);
+        camera.right = turned(camera.right);
+        camera.up = turned(camera.up);
+    }
     for (const char* key = shot.held; *key; ++key) keys[unsigned(*key)] = true;
     auto start = std::chrono::steady_clock::now();
     do {

@@ -1,10 +1,8 @@
-// The program's platform front end: every call goes straight to the SDL2
-// window system; clocks and memory are the real ones.
+// The program's platform front end: every call goes straight to the window
+// system CMake linked (SDL2 or Win32); clocks and memory are the real ones.
 #include "platform/file_access.h"
 #include "platform/file_access_core.h"
 #include "platform/platform_core.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstdlib>
 
@@ -63,6 +61,8 @@ bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext)
 bool deleteGlContext(GlContext glContext) { return core::deleteGlContext(glContext); }
 bool swapBuffers(DeviceContext deviceContext) { return core::swapBuffers(deviceContext); }
 
+bool setWindowTitle(WindowHandle window, const char* title) { return core::setWindowTitle(window, title); }
+bool waitMessage() { return core::waitMessage(true); }
 bool peekMessage(Message& message) { return core::peekMessage(message); }
 bool translateMessage(const Message& message) { return core::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return core::dispatchMessage(message); }
@@ -79,18 +79,11 @@ intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, 
 int showCursor(bool show) { return core::showCursor(show); }
 bool getCursorPos(Point& point) { return core::getCursorPos(point); }
 bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
+bool placeCursor(int x, int y) { return core::placeCursor(x, y); }
 
-bool queryPerformanceFrequency(int64_t& frequency)
-{
-    frequency = int64_t(SDL_GetPerformanceFrequency());
-    return frequency > 0;
-}
-bool queryPerformanceCounter(int64_t& counter)
-{
-    counter = int64_t(SDL_GetPerformanceCounter());
-    return true;
-}
-uint32_t millisecondClock() { return SDL_GetTicks(); }
+bool queryPerformanceFrequency(int64_t& frequency) { return core::queryPerformanceFrequency(frequency); }
+bool queryPerformanceCounter(int64_t& counter) { return core::queryPerformanceCounter(counter); }
+uint32_t millisecondClock() { return core::millisecondClock(); }
 
 unsigned char* allocatePixelBuffer(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
 void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }

@@ -1,0 +1,160 @@
+#!/bin/bash
+# Cross-builds Lumivane for 64-bit Windows with Debian's mingw-w64.
+#
+#   1. installs the host tools (mingw-w64 -posix compilers, nasm, Wine, Xvfb);
+#   2. fetches the sources of SDL2, libjpeg-turbo, libpng and GoogleTest as
+#      Debian ships them (apt-get source through a private source list under
+#      build-windows/apt; the system's apt configuration is left alone) and
+#      cross-builds them as static libraries into build-windows/prefix, each
+#      once: a stamp per library records what was built;
+#   3. builds the program, tools and tests with cmake/mingw-w64-x86_64.cmake,
+#      once per platform layer: build-windows/win32 (the native Win32 layer, the
+#      Windows default) and build-windows/sdl (the SDL2 layer);
+#   4. packs build-windows/lumivane-windows.zip: lumivane.exe (win32 layer)
+#      and data/.
+#
+# Options: --layers "win32 sdl" (which program builds to make), --no-tests.
+# LUMIVANE_JOBS sets the parallel jobs (default: the number of cores).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out="$root/build-windows"
+prefix="$out/prefix"
+jobs=${LUMIVANE_JOBS:-$(nproc)}
+layers="win32 sdl"
+tests=ON
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --layers) layers="$2"; shift 2 ;;
+    --no-tests) tests=OFF; shift ;;
+    *) echo "build-windows: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+mingw=/usr/x86_64-w64-mingw32
+
+say() { echo "build-windows: $*"; }
+
+# --- 1. Host tools -----------------------------------------------------------
+host_packages=(
+    cmake make pkg-config dpkg-dev xz-utils zip
+    gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    binutils-mingw-w64-x86-64 libz-mingw-w64-dev nasm
+    wine wine64 xvfb xauth xdotool
+)
+missing=()
+for package in "${host_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    say "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# --- 2. Libraries from Debian's source packages --------------------------------
+mkdir -p "$out/apt/lists/partial" "$out/apt/cache/archives/partial" "$out/apt/parts" "$out/src" "$out/stamps" "$prefix"
+apt_private=(
+    -o "Dir::Etc::SourceList=$out/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$out/apt/parts"
+    -o "Dir::State::Lists=$out/apt/lists"
+    -o "Dir::Cache=$out/apt/cache"
+    -o "APT::Sandbox::User=root"
+)
+
+# The private list names the same Debian archive and release the machine's
+# own apt sources use, for sources instead of binaries.
+prepare_source_list() {
+    [ -s "$out/apt/sources.list" ] && return
+    local site release
+    read -r site release < <(apt-get indextargets --format '$(SITE) $(RELEASE) $(TARGET_OF)' 2>/dev/null |
+        awk '$3 == "deb" && $1 ~ /\/debian\/?$/ && $2 !~ /-/ { print $1, $2; exit }')
+    if [ -z "${site:-}" ]; then
+        echo "build-windows: no Debian archive found in the machine's apt sources" >&2
+        exit 1
+    fi
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $site $release main" \
+        >"$out/apt/sources.list"
+    say "sources from $site $release" >&2
+}
+
+apt_updated=no
+# fetch PACKAGE: unpacks Debian's source of PACKAGE under build-windows/src
+# (once) and prints its directory.
+fetch() {
+    local package=$1
+    local stamp="$out/stamps/$package.fetched"
+    if [ ! -s "$stamp" ] || [ ! -d "$(cat "$stamp")" ]; then
+        prepare_source_list
+        if [ $apt_updated = no ]; then
+            apt-get "${apt_private[@]}" update -qq >&2
+            apt_updated=yes
+        fi
+        say "fetching the source of $package" >&2
+        (cd "$out/src" && apt-get "${apt_private[@]}" source -qq "$package" >/dev/null)
+        local directory
+        directory=$(find "$out/src" -maxdepth 1 -mindepth 1 -type d -name "$package-[0-9]*" | sort | tail -1)
+        [ -n "$directory" ] || { echo "build-windows: no source directory for $package" >&2; exit 1; }
+        echo "$directory" >"$stamp"
+    fi
+    cat "$stamp"
+}
+
+# build_library NAME SOURCE-PACKAGE [CMAKE OPTIONS...]: cross-builds and
+# installs into the prefix once; the stamp names the source it came from.
+build_library() {
+    local name=$1 package=$2
+    shift 2
+    local source
+    source=$(fetch "$package")
+    local stamp="$out/stamps/$name.built"
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(basename "$source") $*" ]; then
+        return
+    fi
+    say "building $name from $(basename "$source")"
+    local build="$out/deps/$name"
+    rm -rf "$build"
+    cmake -S "$source" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DLUMIVANE_WINDOWS_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DBUILD_SHARED_LIBS=OFF "$@" >"$out/deps/$name.log" 2>&1 ||
+        { tail -30 "$out/deps/$name.log"; exit 1; }
+    cmake --build "$build" -j"$jobs" >>"$out/deps/$name.log" 2>&1 || { tail -30 "$out/deps/$name.log"; exit 1; }
+    cmake --install "$build" >>"$out/deps/$name.log" 2>&1 || { tail -30 "$out/deps/$name.log"; exit 1; }
+    rm -rf "$build"
+    echo "$(basename "$source") $*" >"$stamp"
+}
+
+mkdir -p "$out/deps"
+build_library sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
+# libjpeg-turbo takes a relative library directory to be relative to the source.
+build_library jpeg libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+    -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
+build_library png libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include"
+if [ $tests = ON ]; then
+    build_library gtest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+fi
+
+# --- 3. The program -------------------------------------------------------------
+for layer in $layers; do
+    build="$out/$layer"
+    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DLUMIVANE_WINDOWS_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_PLATFORM="$layer" -DLUMIVANE_TESTS=$tests \
+        -DLUMIVANE_BENCH=OFF -DLUMIVANE_WERROR=ON >/dev/null
+    say "building the program with the $layer platform layer"
+    cmake --build "$build" -j"$jobs"
+done
+
+# --- 4. The package ---------------------------------------------------------------
+[ -n "$layers" ] || exit 0
+first=${layers%% *}
+package="$out/lumivane-windows"
+rm -rf "$package" "$package.zip"
+mkdir -p "$package"
+# Without the debugging information the build keeps beside the code.
+x86_64-w64-mingw32-strip -o "$package/lumivane.exe" "$out/$first/lumivane.exe"
+cp -r "$root/data" "$package/"
+(cd "$out" && zip -qr lumivane-windows.zip lumivane-windows)
+say "$out/$first/lumivane.exe and $package.zip are ready"

@@ -1,0 +1,73 @@
+// Sphere maps computed on the CPU: for every texel of the disc the reflected
+// ray of renderSphereMap is followed to the nearest face of the environment,
+// and the face's picture is sampled there as GL samples the texture for that
+// one-pixel view. Rows are shared out over threads.
+#pragma once
+
+#include "envmap/face_bvh.h"
+#include "envmap/sphere_map_capture.h"
+
+#include <vector>
+
+class DxfMesh;
+
+// What a ray sees: the colour along a ray from `origin` in the unit
+// `direction`, or false when it meets nothing (the texel stays black).
+// Implementations are read from several threads at once.
+class MapEnvironment {
+public:
+    virtual ~MapEnvironment() = default;
+    virtual bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const = 0;
+};
+
+// A picture as a GL texture holds it: RGB rows bottom first (row j at t =
+// (j + 0.5) / height), sampled bilinearly with the texture's wrap modes.
+struct SampledImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    int wrapS = 0, wrapT = 0;  // GL_REPEAT, GL_CLAMP or GL_CLAMP_TO_EDGE
+};
+
+// Bilinear sample at (s, t) as GL's GL_LINEAR filter takes it from level 0:
+// GL_CLAMP blends with the black border beyond the edge texels.
+void sampleBilinear(const SampledImage& image, double s, double t, double rgb[3]);
+
+// The environment mesh as GL draws it: each quadrilateral as the two
+// triangles of its strip, the strip's texture coordinates per corner, every
+// textured level with its level-0 picture, untextured levels in one colour.
+class MeshEnvironment : public MapEnvironment {
+public:
+    // Copies the mesh and reads the level-0 image and wrap modes of each
+    // level's texture back from GL (the pixels GL samples, after any
+    // rescaling at upload). The colour of untextured levels, and the factor
+    // on textured ones, is GL's current colour. Needs the mesh's GL context
+    // current; changes the GL_TEXTURE_2D binding.
+    explicit MeshEnvironment(const DxfMesh& mesh);
+
+    bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const override;
+    int triangleCount() const { return bvh.triangleCount(); }
+
+private:
+    struct Corners {
+        double s[3], t[3];
+        int image;  // index into images, or -1: untextured
+    };
+    FaceBvh bvh;
+    std::vector<Corners> corners;
+    std::vector<SampledImage> images;
+    double colour[4] = {1, 1, 1, 1};
+};
+
+// A 3 x 3 rotation applied to the environment after the look-at, as the
+// model-view matrix holds it (row-major here: m[row][column]).
+struct MapTurn {
+    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+// The turn of an orientation (identity above 5, as renderSphereMap does).
+MapTurn orientationMapTurn(MapOrientation orientation);
+
+// Fills `bottomFirst` (size x size RGB, GL row order: row 0 at y = -1) with the
+// map the per-texel capture would draw for this eye point and turn; texels
+// outside the disc are black. Size at least 2. `threads` 0: one per core.
+void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
+                   unsigned char* bottomFirst, int threads = 0);

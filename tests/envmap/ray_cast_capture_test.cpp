@@ -1,0 +1,278 @@
+// The ray-cast capture against the per-texel GL capture in the same run: the
+// shipped environment, the test cube split into 1,536 faces, a closed lumpy
+// mesh with untextured levels seen from off the centre, a cube with a side
+// missing, and a face seen edge-on from the eye.
+#include "envmap/ray_cast_capture.h"
+
+#include "capture_checks.h"
+#include "core/gl_extensions.h"
+#include "envmap/raw_image_file.h"
+#include "geometry/dxf_mesh.h"
+#include "platform/platform_fake.h"
+#include "support/dxf_writer.h"
+#include "support/gl_test_context.h"
+#include "support/scratch_directory.h"
+#include "support/test_environment.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+void captureState(float red = 1, float green = 1, float blue = 1)
+{
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glClearColor(0, 0, 0, 0);
+    glColor3f(red, green, blue);
+}
+
+// The per-texel capture of a size x size map into the back buffer, read back.
+std::vector<unsigned char> glMap(const DxfMesh& mesh, int size, const Vec3& eye, MapOrientation orientation)
+{
+    glViewport(0, 0, size, size);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(0.1, 1.0, 0.1, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    renderSphereMap(size, size, eye, mesh, orientation);
+    return readPixels(size, size);
+}
+
+std::vector<unsigned char> castMap(const MapEnvironment& environment, int size, const Vec3& eye,
+                                   MapOrientation orientation)
+{
+    std::vector<unsigned char> map(static_cast<size_t>(size) * size * 3, 7);
+    castSphereMap(environment, size, eye, orientationMapTurn(orientation), map.data());
+    return map;
+}
+
+struct Agreement {
+    double meanDifference = 0;
+    double farOffShare = 0;  // channels off by more than 8
+    int outsideNotBlack = 0;
+};
+
+Agreement compare(const std::vector<unsigned char>& byGl, const std::vector<unsigned char>& byRays, int size)
+{
+    Agreement result;
+    long long total = 0, farOff = 0;
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const double x = (double(c) / (size - 1) - 0.5) * 2, y = (double(r) / (size - 1) - 0.5) * 2;
+            const size_t at = (static_cast<size_t>(r) * size + c) * 3;
+            for (int k = 0; k < 3; ++k) {
+                const int difference = std::abs(int(byGl[at + k]) - int(byRays[at + k]));
+                total += difference;
+                farOff += difference > 8;
+                if (x * x + y * y > 1 && (byGl[at + k] || byRays[at + k])) ++result.outsideNotBlack;
+            }
+        }
+    const double channels = 3.0 * size * size;
+    result.meanDifference = total / channels;
+    result.farOffShare = farOff / channels;
+    return result;
+}
+
+void expectAgreement(const std::vector<unsigned char>& byGl, const std::vector<unsigned char>& byRays, int size,
+                     const std::string& what)
+{
+    const Agreement a = compare(byGl, byRays, size);
+    EXPECT_LE(a.meanDifference, 0.5) << what;
+    EXPECT_LE(a.farOffShare, 0.005) << what;
+    EXPECT_EQ(a.outsideNotBlack, 0) << what;
+    if (a.meanDifference > 0.5 || a.farOffShare > 0.005) {
+        // Both maps side by side, the GL one on the left, top row first.
+        std::vector<unsigned char> both(static_cast<size_t>(size) * size * 6);
+        for (int r = 0; r < size; ++r)
+            for (int half = 0; half < 2; ++half)
+                std::copy_n(&(half ? byRays : byGl)[static_cast<size_t>(r) * size * 3], size * 3,
+                            &both[(static_cast<size_t>(size - 1 - r) * 2 + half) * size * 3]);
+        std::string name = what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        const std::string path = std::string(LUMIVANE_TEST_OUTPUT) + "/" + name + ".png";
+        writePngImageFile(path, both.data(), 2 * size, size);
+        ADD_FAILURE() << what << ": mean " << a.meanDifference << ", far off " << a.farOffShare
+                      << "; both maps side by side in " << path;
+    }
+}
+
+DxfTestFace faceOn(const std::string& layer, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d)
+{
+    DxfTestFace face;
+    face.layer = layer;
+    face.corners[0] = a, face.corners[1] = b, face.corners[2] = c, face.corners[3] = d;
+    return face;
+}
+
+// A closed lumpy ball around the origin: a latitude-longitude grid with a
+// random radius per vertex, triangles at the poles, faces on four layers of
+// which two name no picture and stay untextured.
+std::vector<DxfTestFace> lumpyBall(unsigned seed)
+{
+    const int rings = 10, segments = 16;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> radius(1.5, 3.0);
+    std::vector<std::vector<Vec3>> points(rings + 1, std::vector<Vec3>(segments));
+    const double top = radius(random), bottom = radius(random);
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const double polar = M_PI * i / rings, around = 2 * M_PI * j / segments;
+            double rho = i == 0 ? top : (i == rings ? bottom : radius(random));
+            points[i][j] = Vec3(float(rho * std::sin(polar) * std::cos(around)), float(rho * std::cos(polar)),
+                                float(rho * std::sin(polar) * std::sin(around)));
+            if (i == 0 || i == rings) points[i][j] = Vec3(0, float(i == 0 ? top : -bottom), 0);
+        }
+    const char* layers[4] = {"testface0_bmp", "plain_a", "testface3_bmp", "plain_b"};
+    std::vector<DxfTestFace> faces;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const int k = (j + 1) % segments;
+            const char* layer = layers[random() % 4];
+            if (i == 0)
+                faces.push_back(faceOn(layer, points[1][j], points[1][k], points[0][j], points[0][j]));
+            else if (i == rings - 1)
+                faces.push_back(faceOn(layer, points[i][j], points[i][k], points[i + 1][j], points[i + 1][j]));
+            else
+                faces.push_back(faceOn(layer, points[i][j], points[i][k], points[i + 1][k], points[i + 1][j]));
+        }
+    return faces;
+}
+
+const Vec3 origin(0, 0, 0);
+
+}  // namespace
+
+class RayCastCapture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureGlContext();
+        detectEdgeClamp();
+        fakeReset();
+        captureState();
+    }
+};
+
+TEST_F(RayCastCapture, AgreesWithTheGlCaptureOnTheShippedEnvironment)
+{
+    DxfMesh mesh("data/environment_jpg.dxf");
+    ASSERT_GT(mesh.levels[0].faceCount, 0);
+    const MeshEnvironment environment(mesh);
+    EXPECT_EQ(environment.triangleCount(), 12);
+    for (MapOrientation orientation : {MapOrientation::front, MapOrientation::top}) {
+        expectAgreement(glMap(mesh, mapSize, origin, orientation), castMap(environment, mapSize, origin, orientation),
+                        mapSize, "shipped environment, orientation " + std::to_string(int(orientation)));
+    }
+}
+
+TEST_F(RayCastCapture, AgreesOnACubeOf1536FacesWithEveryWrapMode)
+{
+    ScratchDirectory scratch;
+    const std::string path = writeTestEnvironment(scratch.path(), 16);
+    DxfMesh mesh(path.c_str());
+    // Each side's picture under another wrap mode: edge clamping, the black
+    // border of plain clamping, repetition.
+    const int wraps[3] = {GL_CLAMP_TO_EDGE, GL_CLAMP, GL_REPEAT};
+    int n = 0;
+    for (DxfLevel& level : mesh.levels) {
+        if (!level.named) continue;
+        glBindTexture(GL_TEXTURE_2D, level.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wraps[n % 3]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wraps[(n + 1) % 3]);
+        ++n;
+    }
+    ASSERT_EQ(n, 6);
+    const MeshEnvironment environment(mesh);
+    EXPECT_EQ(environment.triangleCount(), 2 * 1536);
+    // Off the centre, so that no texel's ray runs exactly into a cube edge,
+    // where the two paths may break the tie differently.
+    const int size = 64;
+    const Vec3 eye(0.12f, -0.07f, 0.05f);
+    for (MapOrientation orientation : {MapOrientation::left, MapOrientation::back, MapOrientation::top}) {
+        expectAgreement(glMap(mesh, size, eye, orientation), castMap(environment, size, eye, orientation), size,
+                        "split cube, orientation " + std::to_string(int(orientation)));
+    }
+}
+
+TEST_F(RayCastCapture, AgreesOnAClosedRandomMeshSeenFromOffTheCentre)
+{
+    ScratchDirectory scratch;
+    writeTestEnvironment(scratch.path());
+    writeWholeFile("data/lumpy.dxf", dxfText(lumpyBall(11)));
+    // Untextured levels take the current colour; textured ones are modulated by it.
+    captureState(0.9f, 0.6f, 0.3f);
+    DxfMesh mesh("data/lumpy.dxf");
+    int untextured = 0;
+    for (const DxfLevel& level : mesh.levels) untextured += level.faceCount > 0 && !level.named;
+    ASSERT_EQ(untextured, 2);
+    const MeshEnvironment environment(mesh);
+    const int size = 128;
+    for (const Vec3& eye : {Vec3(0.3f, -0.2f, 0.25f), Vec3(-0.5f, 0.4f, -0.1f)}) {
+        const auto byGl = glMap(mesh, size, eye, MapOrientation::right);
+        expectAgreement(byGl, castMap(environment, size, eye, MapOrientation::right), size, "lumpy ball");
+        // Closed around the eye: every texel of the disc shows something.
+        EXPECT_EQ(discMismatches(byGl, size), 0);
+    }
+}
+
+TEST_F(RayCastCapture, RaysThatMeetNothingAndFacesSeenEdgeOnStayBlack)
+{
+    ScratchDirectory scratch;
+    // The cube without its back (+z) side: the centre of the front map looks out through the hole.
+    const std::string open = writeTestEnvironment(scratch.path(), 2, 0x3F & ~(1 << faceBack));
+    // A white face in the plane y = 0.25 through the eye: it covers no pixel,
+    // and the rays in front of and behind it must pass.
+    std::vector<DxfTestFace> faces = {faceOn("flat", Vec3(-0.8f, 0.25f, -0.8f), Vec3(0.8f, 0.25f, -0.8f),
+                                             Vec3(0.8f, 0.25f, 0.8f), Vec3(-0.8f, 0.25f, 0.8f))};
+    writeWholeFile("data/flat.dxf", dxfText(faces));
+    const int size = 64;
+    {
+        DxfMesh mesh(open.c_str());
+        const MeshEnvironment environment(mesh);
+        const Vec3 eye(0.05f, 0.03f, 0.02f);
+        const auto byGl = glMap(mesh, size, eye, MapOrientation::front);
+        const auto byRays = castMap(environment, size, eye, MapOrientation::front);
+        expectAgreement(byGl, byRays, size, "open cube");
+        const size_t centre = (static_cast<size_t>(size / 2) * size + size / 2) * 3;
+        EXPECT_EQ(byRays[centre] + byRays[centre + 1] + byRays[centre + 2], 0) << "the ray out of the hole";
+    }
+    {
+        DxfMesh mesh("data/flat.dxf");
+        const MeshEnvironment environment(mesh);
+        const Vec3 eye(0, 0.25f, 0);
+        const auto byRays = castMap(environment, size, eye, MapOrientation::front);
+        expectAgreement(glMap(mesh, size, eye, MapOrientation::front), byRays, size, "edge-on face");
+        int lit = 0;
+        for (unsigned char v : byRays) lit += v != 0;
+        EXPECT_EQ(lit, 0);
+    }
+}
+
+TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheMap)
+{
+    ScratchDirectory scratch;
+    DxfMesh mesh(writeTestEnvironment(scratch.path(), 4).c_str());
+    const MeshEnvironment environment(mesh);
+    const int size = 96;
+    std::vector<unsigned char> one(size * size * 3), many(size * size * 3);
+    const MapTurn turn = orientationMapTurn(MapOrientation::down);
+    castSphereMap(environment, size, origin, turn, one.data(), 1);
+    castSphereMap(environment, size, origin, turn, many.data(), 7);
+    EXPECT_TRUE(one == many);
+}

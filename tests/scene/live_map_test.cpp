@@ -1,0 +1,149 @@
+// The live mode (V) in the real Scene: the object mirrors a map ray cast for
+// the camera's own turn, uploaded into one texture; B changes nothing while it
+// is on; V again brings back the six maps and the very frame drawn before.
+#include "camera/camera.h"
+#include "core/input.h"
+#include "envmap/live_sphere_map.h"
+#include "envmap/ray_cast_capture.h"
+#include "geometry/dxf_mesh.h"
+#include "scene/frame_state.h"
+#include "scene/gl_check.h"
+#include "scene_fixture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Pixels = std::vector<unsigned char>;
+
+Pixels readFrame()
+{
+    Pixels pixels(800 * 600 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // The status line (frame rate, map label) is left out.
+    std::fill(pixels.end() - 800 * 3 * 20, pixels.end(), 0);
+    return pixels;
+}
+
+Pixels liveTexture(unsigned int texture)
+{
+    Pixels pixels(mapSize * mapSize * 3);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The map for the camera's turn, as the capture would make it.
+Pixels expectedMap(Camera& camera, const DxfMesh& environment)
+{
+    glMatrixMode(GL_MODELVIEW);
+    camera.look();
+    float view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    MapTurn turn;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) turn.m[row][column] = view[column * 4 + row];
+    glColor3f(1, 1, 1);
+    MeshEnvironment mesh(environment);
+    Pixels map(mapSize * mapSize * 3);
+    castSphereMap(mesh, mapSize, Vec3(0, 0, 0), turn, map.data());
+    return map;
+}
+
+double meanDifference(const Pixels& a, const Pixels& b)
+{
+    long long total = 0;
+    for (size_t k = 0; k < a.size(); ++k) total += std::abs(int(a[k]) - int(b[k]));
+    return double(total) / a.size();
+}
+
+int magentaPixels(const Pixels& frame)
+{
+    int count = 0;
+    for (size_t k = 0; k < frame.size(); k += 3) count += frame[k] > 200 && frame[k + 1] < 60 && frame[k + 2] > 200;
+    return count;
+}
+
+}  // namespace
+
+TEST(LiveMap, TheObjectMirrorsTheMapOfTheCamerasTurnUntilVAgain)
+{
+    SceneFixture fixture;
+    frameState = FrameState();
+    frameState.rotationSpeed[1] = 0;  // a still object: frames can be compared
+    checkGlErrors = true;
+    resetGlErrorCheck();
+    ASSERT_TRUE(fixture.build());
+    Scene& scene = *fixture.scene;
+    fixture.frame();
+    fixture.frame();
+    const Pixels sixMaps = readFrame();
+
+    keys['V'] = true;
+    fixture.frame();
+    ASSERT_TRUE(frameState.liveMap);
+    ASSERT_NE(scene.liveMap, nullptr);
+    EXPECT_EQ(scene.liveMap->uploads(), 1);
+    EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == expectedMap(*scene.camera, *scene.environmentMesh));
+    // Looking ahead, the live map is the front map the six-map mode shows too,
+    // but exact rather than a JPEG.
+    fixture.frame();
+    EXPECT_LT(meanDifference(readFrame(), sixMaps), 1.0);
+
+    // A still camera asks for no new map: the object shows whatever the texture holds.
+    {
+        Pixels magenta(mapSize * mapSize * 3);
+        for (size_t k = 0; k < magenta.size(); k += 3) magenta[k] = 255, magenta[k + 1] = 0, magenta[k + 2] = 255;
+        glBindTexture(GL_TEXTURE_2D, scene.liveMap->texture());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mapSize, mapSize, GL_RGB, GL_UNSIGNED_BYTE, magenta.data());
+        fixture.frame();
+        EXPECT_GT(magentaPixels(readFrame()), 5000);
+        EXPECT_EQ(magentaPixels(sixMaps), 0);
+    }
+
+    // Turned, the camera gets its own map on a later frame; B changes nothing meanwhile.
+    const Camera start = *scene.camera;
+    scene.camera->turn(0.6f, 0.25f);
+    const Pixels turned = expectedMap(*scene.camera, *scene.environmentMesh);
+    keys['B'] = true;
+    fixture.frame();
+    scene.liveMap->waitForRequested();
+    fixture.frame();
+    EXPECT_TRUE(frameState.useSixMaps);
+    EXPECT_FALSE(keys['B']);
+    EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == turned);
+
+    *scene.camera = start;
+    keys['V'] = true;
+    fixture.frame();
+    EXPECT_FALSE(frameState.liveMap);
+    EXPECT_EQ(scene.liveMap, nullptr);
+    EXPECT_TRUE(readFrame() == sixMaps) << "V again must give back the frame of the six maps";
+    EXPECT_FALSE(glErrorSeen());
+}
+
+TEST(LiveMap, SurvivesTheRebuildOfTheScene)
+{
+    SceneFixture fixture;
+    frameState = FrameState();
+    ASSERT_TRUE(fixture.build());
+    keys['V'] = true;
+    fixture.frame();
+    fixture.scene->camera->turn(0.3f, 0);
+    fixture.frame();
+    // Destroyed while its worker may still be computing: the worker is joined.
+    fixture.destroy();
+    ASSERT_TRUE(fixture.build());
+    fixture.frame();
+    EXPECT_TRUE(frameState.liveMap);
+    ASSERT_NE(fixture.scene->liveMap, nullptr);
+    EXPECT_EQ(fixture.scene->liveMap->uploads(), 1);
+    frameState = FrameState();
+}
