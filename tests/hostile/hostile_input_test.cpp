@@ -40,18 +40,20 @@ struct ProgramRun {
 // Starts the program in the current directory with its output in files,
 // waits for it (ending it after a generous guard) and reads its peak
 // resident memory from the kernel's account of the child.
-ProgramRun runProgram()
+ProgramRun runProgram(const std::vector<const char*>& extra)
 {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, "err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* argv[] = {LUMIVANE_PROGRAM, "--headless", "--frames", "20", nullptr};
+    std::vector<const char*> argv = {LUMIVANE_PROGRAM, "--headless", "--frames", "20"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(nullptr);
     pid_t child = 0;
     ProgramRun run;
     const auto start = std::chrono::steady_clock::now();
-    if (posix_spawn(&child, LUMIVANE_PROGRAM, &files, nullptr, const_cast<char**>(argv), environ) != 0) {
+    if (posix_spawn(&child, LUMIVANE_PROGRAM, &files, nullptr, const_cast<char**>(argv.data()), environ) != 0) {
         posix_spawn_file_actions_destroy(&files);
         ADD_FAILURE() << "can't start " << LUMIVANE_PROGRAM;
         return run;
@@ -119,6 +121,13 @@ std::string rleClaimingTheLimit()
     return file;
 }
 
+// The fuzzer's finding: a 13 x 7 grey picture with a colour profile, then an
+// sPLT chunk whose length claims 0x67676767 bytes.
+std::string pngClaimingAHugeChunk()
+{
+    return readWholeFile(std::string(LUMIVANE_SOURCE_DIR) + "/fuzz/corpus/png/splt_claims_1_7_gb.png");
+}
+
 std::string noise(size_t length)
 {
     std::string bytes(length, '\0');
@@ -135,6 +144,7 @@ struct HostileCase {
     const char* file;                    // the data file replaced
     std::function<std::string()> bytes;  // its hostile content
     const char* said;                    // part of what the program says on standard error
+    std::vector<const char*> arguments = {};  // given after --headless --frames 20
 };
 
 const std::string bmpRefusal = "BMP: Unable to read the picture data/";
@@ -169,6 +179,17 @@ const HostileCase cases[] = {
      "Chyba: Predcasny koniec suboru."},
     {"environment cube of noise", "environment_jpg.dxf", [] { return noise(5000); }, "Chyba: Chybny zaciatok suboru"},
     {"settings of noise", "init.txt", [] { return noise(4000); }, ""},
+    // 133 bytes whose chunk after the colour profile claims 1.7 GB.
+    {"panorama PNG claiming a 1.7 GB chunk",
+     "sky.png",
+     [] { return pngClaimingAHugeChunk(); },
+     "sky.png is damaged (a chunk claims more bytes than the file holds)",
+     {"--panorama", "data/sky.png"}},
+    {"the same panorama for a batch capture",
+     "sky.png",
+     [] { return pngClaimingAHugeChunk(); },
+     "sky.png is damaged (a chunk claims more bytes than the file holds)",
+     {"--capture", "single", "--panorama", "data/sky.png"}},
 };
 
 TEST(HostileInput, TheProgramRefusesEachCaseInTimeAndMemory)
@@ -177,7 +198,7 @@ TEST(HostileInput, TheProgramRefusesEachCaseInTimeAndMemory)
         SCOPED_TRACE(entry.name);
         ScratchDirectory scratch;
         makeData(entry.file, entry.bytes());
-        const ProgramRun run = runProgram();
+        const ProgramRun run = runProgram(entry.arguments);
         const std::string firstLine = run.err.substr(0, run.err.find('\n'));
         std::printf("%s: status %d, %.2f s, %ld MB; %s\n", entry.name, run.status, run.seconds,
                     run.peakKilobytes / 1024, firstLine.c_str());
