@@ -141,9 +141,9 @@ std::string noise(size_t length)
 
 struct HostileCase {
     const char* name;
-    const char* file;                    // the data file replaced
-    std::function<std::string()> bytes;  // its hostile content
-    const char* said;                    // part of what the program says on standard error
+    const char* file;                         // the data file replaced
+    std::function<std::string()> bytes;       // its hostile content
+    const char* said;                         // part of what the program says on standard error
     std::vector<const char*> arguments = {};  // given after --headless --frames 20
 };
 
