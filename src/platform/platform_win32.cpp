@@ -3,6 +3,7 @@
 // MessageBox, the thread's message queue, the cursor, QueryPerformanceCounter and
 // timeGetTime. Text crosses to the system as UTF-16. Headless runs use windows
 // that are never shown and answer message boxes on standard error.
+#include "platform/failure_cause.h"
 #include "platform/gl_query.h"
 #include "platform/platform_core.h"
 #include "platform/program_icon.h"
@@ -29,6 +30,8 @@ struct PlatformWindow {
     WindowClass windowClass;
     std::string className;
     HWND native = nullptr;
+    std::string title;         // shown in the title bar
+    std::string createdTitle;  // the title given to createWindow, put back by setWindowTitle(null)
     bool visible = false;
     bool pixelFormatSet = false;
     PlatformDeviceContext deviceContext{};
@@ -54,6 +57,10 @@ MSG lastNative{};
 int cursorCounter = 0;
 Point cursor{0, 0};
 WindowHandle focusWindow = nullptr;
+// Where placeCursor put the pointer: it goes back there when the window gets
+// the focus and after a message box.
+POINT cursorHome{0, 0};
+bool cursorHomeSet = false;
 
 std::wstring wide(const char* text)
 {
@@ -64,6 +71,28 @@ std::wstring wide(const char* text)
     MultiByteToWideChar(CP_UTF8, 0, text, -1, &result[0], length);
     result.resize(size_t(length - 1));
     return result;
+}
+
+// "<call>: <the system's text for GetLastError()>", the window system's own
+// reason for a failed call, noted as the cause of the box that follows.
+void noteSystemFailure(const char* call)
+{
+    const DWORD error = GetLastError();
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason = "error " + std::to_string(error);
+    if (text) {
+        int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+        if (length > 1) {
+            reason.assign(size_t(length - 1), '\0');
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, &reason[0], length, nullptr, nullptr);
+        }
+        LocalFree(text);
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+            reason.pop_back();
+    }
+    noteFailureCause(std::string(call) + ": " + reason);
 }
 
 PlatformWindow* findWindow(WindowHandle handle)
@@ -136,6 +165,7 @@ LRESULT CALLBACK nativeWindowProc(HWND native, UINT message, WPARAM wParam, LPAR
         limits->ptMaxTrackSize.y = std::max<LONG>(limits->ptMaxTrackSize.y, 2 * maxWindowSide);
         return result;
     }
+    if (window && message == WM_SETFOCUS && cursorHomeSet) core::setCursorPos(cursorHome.x, cursorHome.y);
     if (window && window->windowClass.windowProc && forProgram(message))
         return LRESULT(window->windowClass.windowProc(window, message, wParam, lParam));
     return DefWindowProcW(native, message, wParam, lParam);
@@ -221,21 +251,18 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
 {
     bool yesNo = (flags & 0xF) == boxYesNo;
     int defaultAnswer = yesNo ? answerYes : answerOk;
-    if (!started || offscreen) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        std::fflush(stderr);
-        return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
-    }
+    // Every box is also told on standard error, with its cause when one was noted.
+    writeMessageBoxLines(text, caption);
+    std::fflush(stderr);
+    if (!started || offscreen) return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
     PlatformWindow* window = findWindow(owner);
     // The buttons and the icon are the system's own values; the first button
     // is the default.
     UINT style = UINT(flags & (0xF | 0xF0)) | MB_DEFBUTTON1;
     int answer = MessageBoxW(window ? window->native : nullptr, wide(text).c_str(), wide(caption).c_str(), style);
-    if (answer == 0) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        return defaultAnswer;
-    }
-    return answer;
+    // The click that answered the box moved the pointer away from its home.
+    if (cursorHomeSet) core::setCursorPos(cursorHome.x, cursorHome.y);
+    return answer == 0 ? defaultAnswer : answer;
 }
 
 bool registerWindowClass(const WindowClass& windowClass)
@@ -341,6 +368,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     auto* window = new PlatformWindow;
     window->windowClass = found->second;
     window->className = className;
+    window->title = window->createdTitle = title ? title : "";
     window->deviceContext.window = window;
     windows.push_back(window);
     // The system calls the window procedure from inside: the record is
@@ -348,6 +376,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     HWND native = CreateWindowExW(exStyle, wide(className).c_str(), wide(title).c_str(), style, x, y, width, height,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), window);
     if (!native) {
+        noteSystemFailure("CreateWindowEx");
         windows.pop_back();
         delete window;
         return nullptr;
@@ -405,6 +434,7 @@ bool destroyWindow(WindowHandle handle)
     for (auto it = postedMoves.begin(); it != postedMoves.end();)
         it = it->first == window ? postedMoves.erase(it) : it + 1;
     if (focusWindow == window) focusWindow = nullptr;
+    if (windows.empty()) cursorHomeSet = false;
     delete window;
     return true;
 }
@@ -495,7 +525,10 @@ GlContext createGlContext(DeviceContext deviceContext)
 {
     if (!deviceContext || !deviceContext->native || !findWindow(deviceContext->window)) return nullptr;
     HGLRC context = wglCreateContext(deviceContext->native);
-    if (!context) return nullptr;
+    if (!context) {
+        noteSystemFailure("wglCreateContext");
+        return nullptr;
+    }
     return new PlatformGlContext{context};
 }
 
@@ -639,6 +672,29 @@ bool setCursorPos(int x, int y)
     PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
     if (window) ClientToScreen(window->native, &native);
     return SetCursorPos(native.x, native.y);
+}
+
+bool placeCursor(int x, int y)
+{
+    cursorHome = POINT{x, y};
+    cursorHomeSet = true;
+    // The system moves the pointer whether or not the window has the focus.
+    return setCursorPos(x, y);
+}
+
+bool setWindowTitle(WindowHandle handle, const char* title)
+{
+    PlatformWindow* window = findWindow(handle);
+    if (!window) return false;
+    window->title = title ? title : window->createdTitle;
+    if (window->native) SetWindowTextW(window->native, wide(window->title.c_str()).c_str());
+    return true;
+}
+
+const char* windowTitle(WindowHandle handle)
+{
+    PlatformWindow* window = findWindow(handle);
+    return window ? window->title.c_str() : nullptr;
 }
 
 bool queryPerformanceFrequency(int64_t& frequency)

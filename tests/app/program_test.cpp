@@ -173,7 +173,7 @@ TEST(Program, StartedInTheWrongFolderItSaysWhichFileIsMissing)
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(contains(outcome.err, "lumivane: data/spheremap_left.jpg is damaged: ")) << outcome.err;
     fs::remove("data/spheremap_left.jpg");
-    fs::create_symlink(fs::path(LUMIVANE_SOURCE_DIR) / "data/spheremap_left.jpg", "data/spheremap_left.jpg");
+    linkOrCopy(fs::path(LUMIVANE_SOURCE_DIR) / "data/spheremap_left.jpg", "data/spheremap_left.jpg");
     outcome = runProgram("--headless --frames 3");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(contains(outcome.err, ": can't open data/Octahedron_8.dxf: No such file or directory\n"))

@@ -26,6 +26,11 @@
 #include <string>
 #include <vector>
 
+// Not in Windows' GL 1.1 header.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 namespace {
 
 void captureState(float red = 1, float green = 1, float blue = 1)
@@ -132,7 +137,8 @@ std::vector<DxfTestFace> lumpyBall(unsigned seed)
     const double top = radius(random), bottom = radius(random);
     for (int i = 0; i <= rings; ++i)
         for (int j = 0; j < segments; ++j) {
-            const double polar = M_PI * i / rings, around = 2 * M_PI * j / segments;
+            const double pi = 3.14159265358979323846;
+            const double polar = pi * i / rings, around = 2 * pi * j / segments;
             double rho = i == 0 ? top : (i == rings ? bottom : radius(random));
             points[i][j] = Vec3(float(rho * std::sin(polar) * std::cos(around)), float(rho * std::cos(polar)),
                                 float(rho * std::sin(polar) * std::sin(around)));

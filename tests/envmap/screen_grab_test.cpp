@@ -146,7 +146,7 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
     {
         ScratchDirectory files;
         fakeReset();
-        ASSERT_EQ(mkdir("screen00.raw.part", 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory("screen00.raw.part"));
         screenWidth = 8, screenHeight = 3;
         testing::internal::CaptureStderr();
         grabScreen();

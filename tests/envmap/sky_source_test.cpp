@@ -14,7 +14,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <cmath>
 #include <memory>
@@ -76,7 +77,7 @@ void writePicture(const std::string& path, const SkyPicture& picture)
 void compareSixMaps(const MapEnvironment& expected, const MapEnvironment& got, double& mean, double& farOff)
 {
     std::vector<unsigned char> a(mapSide * mapSide * 3), b(a.size());
-    long long total = 0, far = 0;
+    long long total = 0, farCount = 0;
     for (int o = 0; o < 6; ++o) {
         const MapTurn turn = orientationMapTurn(static_cast<MapOrientation>(o));
         castSphereMap(expected, mapSide, Vec3(0, 0, 0), turn, a.data());
@@ -84,11 +85,11 @@ void compareSixMaps(const MapEnvironment& expected, const MapEnvironment& got, d
         for (size_t k = 0; k < a.size(); ++k) {
             const int difference = std::abs(int(a[k]) - int(b[k]));
             total += difference;
-            far += difference > 24;
+            farCount += difference > 24;
         }
     }
     mean = double(total) / (6.0 * a.size());
-    farOff = double(far) / (6.0 * a.size());
+    farOff = double(farCount) / (6.0 * a.size());
 }
 
 }  // namespace
@@ -210,7 +211,7 @@ TEST_F(SkySource, RefusesWhatIsNotASkyWithAReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mkdir(c.name, 0755);
+        std::filesystem::create_directory(c.name);
         for (const auto& [file, picture] : c.pictures) writePicture(std::string(c.name) + "/" + file, *picture);
         if (!c.otherFile.empty()) writeWholeFile(std::string(c.name) + "/px.jpg", c.otherFile);
         std::string problem;

@@ -354,7 +354,7 @@ TEST_F(SphereMapCapture, FailedSavesSayWhichFileAndWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.directory);
         ScratchDirectory files;
-        ASSERT_EQ(mkdir(c.directory, 0755), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(c.directory));
         unsigned int texture = makeMarkerTexture(1, 2, 3);
         frameState();
         fakeReset();

@@ -139,7 +139,14 @@ TEST_F(ModelTest, TextureNamesFromOtherPrograms)
     EXPECT_EQ(own.textures[2], 0u);
     // Only the unreadable picture's loader speaks (naming the file it found); the missing one is a line on
     // standard error.
-    for (const RecordedMessageBox& box : fakeMessageBoxes()) EXPECT_EQ(box.caption, "models/bad.png") << box.text;
+    for (const RecordedMessageBox& box : fakeMessageBoxes()) {
+#ifdef _WIN32
+        // The file system ignores letter case: the name as written is found as such.
+        EXPECT_TRUE(std::filesystem::equivalent(box.caption, "models/bad.png")) << box.caption;
+#else
+        EXPECT_EQ(box.caption, "models/bad.png") << box.text;
+#endif
+    }
     EXPECT_FALSE(fakeMessageBoxes().empty());
 }
 

@@ -11,7 +11,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <cstring>
 #include <string>
@@ -75,7 +76,7 @@ void expectColour(const Colour& got, const Colour& expected, const char* where)
 TEST(EnvironmentSky, EachSkyboxFaceLandsOnItsSideUprightAndUnmirrored)
 {
     ScratchDirectory scratch(true);
-    mkdir("sky", 0755);
+    std::filesystem::create_directory("sky");
     const char* const names[6] = {"px", "nx", "py", "ny", "pz", "nz"};
     for (int face = 0; face < 6; ++face)
         ASSERT_EQ(writePngImageFile(std::string("sky/") + names[face] + ".png", skyFace(face, 64).data(), 64, 64),

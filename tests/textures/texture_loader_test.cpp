@@ -218,7 +218,17 @@ TEST_F(TextureLoaderTest, TextureFilesAreFoundIgnoringCase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + c.name);
+#ifdef _WIN32
+        // The file system ignores letter case itself: the name as written
+        // names the file already.
+        const std::string found = findTextureFile(c.folder, c.name);
+        if (*c.found)
+            EXPECT_TRUE(!found.empty() && fs::equivalent(found, c.found)) << found;
+        else
+            EXPECT_EQ(found, "");
+#else
         EXPECT_EQ(findTextureFile(c.folder, c.name), c.found);
+#endif
     }
     unsigned texture = untouched;
     ASSERT_EQ(loadTextureIn("models/", "IMAGE1.JPG", &texture), 1);
