@@ -11,6 +11,7 @@
 #include "envmap/raw_image_file.h"
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
+#include "support/portable.h"
 #include "support/scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ protected:
         fs::create_directory("data");
         for (const auto& entry : fs::directory_iterator(fs::path(LUMIVANE_SOURCE_DIR) / "data"))
             if (entry.path().filename() != "init.txt")
-                fs::create_symlink(entry.path(), fs::path("data") / entry.path().filename());
+                linkOrCopy(entry.path(), fs::path("data") / entry.path().filename());
         writeWholeFile("data/init.txt", "width=320\nheight=240\ncolorbit=32\nfullscreen=no\n");
     }
 
