@@ -10,6 +10,7 @@ packages=(
     libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
     libfreetype-dev fonts-dejavu-core libpng-dev
     xvfb xauth xdotool clang-format
+    clang libclang-rt-14-dev
 )
 
 missing=()

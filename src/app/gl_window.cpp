@@ -190,12 +190,14 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
     // previous Scene's destructor showed the cursor once more than this hides.
     for (int counter = showCursor(false); counter >= 0;) counter = showCursor(false);
 
+    // A cause written before the Scene (the start-up question's) is not its cause.
+    const std::string causeBefore = lastFailureCause();
     scene = new (std::nothrow) Scene;
     if (!scene || loadError) {
         // A loader that showed no box of its own left its cause pending.
         std::string why = !scene ? std::string("out of memory") : pendingFailureCause();
         if (why.empty())
-            why = lastFailureCause().empty() ? std::string("a file could not be loaded") : lastFailureCause();
+            why = lastFailureCause() == causeBefore ? std::string("a file could not be loaded") : lastFailureCause();
         delete scene;
         scene = nullptr;
         noteFailureCause("");

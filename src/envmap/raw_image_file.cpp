@@ -2,15 +2,15 @@
 // frame buffer, screen-grab names.
 #include "envmap/raw_image_file.h"
 
+#include "platform/file_access.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 void flipRows(const unsigned char* bottomFirst, unsigned char* topFirst, int width, int height)
@@ -53,18 +53,21 @@ FrameSaveResult saveFramebufferRegion(const std::string& name, int width, int he
 
 RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* pixels, size_t bytes)
 {
+    // Written in pieces, so a disk that fills up is noticed at the piece that
+    // didn't fit; every step's failure ends in the same place: the part file
+    // goes, the earlier file stays.
+    constexpr size_t pieceBytes = 64 * 1024;
     const std::string temporary = name + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::FILE* file = openOutputFile(temporary.c_str());
     if (!file) return RawWriteResult::notCreated;
-    bool good = std::fwrite(pixels, 1, bytes, file) == bytes;
-    good = std::fflush(file) == 0 && good;
-    good = std::fclose(file) == 0 && good;
-    // Replaces an existing file of that name on every system (C's rename does not on Windows).
-    std::error_code error;
-    if (good) std::filesystem::rename(temporary, name, error);
-    good = good && !error;
+    bool good = true;
+    for (size_t at = 0; good && at < bytes; at += pieceBytes)
+        good = writeOutputFile(file, pixels + at, std::min(pieceBytes, bytes - at));
+    good = good && flushOutputFile(file);
+    good = closeOutputFile(file) && good;
+    good = good && replaceFile(temporary.c_str(), name.c_str());
     if (!good) {
-        std::remove(temporary.c_str());
+        removeFile(temporary.c_str());
         return RawWriteResult::notWritten;
     }
     return RawWriteResult::written;

@@ -9,7 +9,8 @@
 enum class RawWriteResult {
     written,     // the file holds exactly the bytes given
     notCreated,  // the temporary file could not be opened; nothing changed on disk
-    notWritten,  // writing, closing or renaming failed; the earlier file, if any, is intact
+    notWritten,  // writing, closing or renaming failed, or the earlier file is protected against
+                 // writing; the earlier file, if any, is intact and no part file is left
 };
 
 // Copies `height` rows of `width` RGB pixels from GL order (bottom row first)

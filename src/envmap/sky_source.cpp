@@ -42,6 +42,30 @@ bool canOpen(const std::string& path)
     return true;
 }
 
+// Whether every chunk of the PNG file lies wholly inside its `fileBytes`
+// bytes. libpng reserves what some chunks' lengths claim before reading them,
+// so a file of 130 bytes claiming a 1.7 GB chunk would take 1.7 GB. Leaves
+// the file at its start.
+bool chunksFitFile(std::FILE* file, long fileBytes)
+{
+    unsigned char head[8];
+    long at = 8;
+    // What is not a PNG file at all is left to libpng to say.
+    const bool png = std::fread(head, 1, 8, file) == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
+    bool fits = true;
+    while (png && fits) {
+        if (std::fread(head, 1, 8, file) != 8) break;  // the end (or a cut file: libpng says so)
+        const unsigned long length = (unsigned long)head[0] << 24 | (unsigned long)head[1] << 16 |
+                                     (unsigned long)head[2] << 8 | (unsigned long)head[3];
+        if (length > 0x7FFFFFFFul || (long long)at + 12 + (long long)length > fileBytes) fits = false;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+        at += 12 + long(length);
+        if (fits && std::fseek(file, at, SEEK_SET) != 0) fits = false;
+    }
+    std::rewind(file);
+    return fits;
+}
+
 bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
 {
     std::FILE* file = openRegularFile(path.c_str(), "rb");
@@ -54,6 +78,11 @@ bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
     long fileBytes = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) fileBytes = std::ftell(file);
     std::rewind(file);
+    if (!chunksFitFile(file, fileBytes)) {
+        problem = path + " is damaged (a chunk claims more bytes than the file holds)";
+        std::fclose(file);
+        return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_stdio(&image, file)) {

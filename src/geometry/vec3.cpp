@@ -25,5 +25,10 @@ float Vec3::length() const { return std::sqrt(x * x + y * y + z * z); }
 Vec3 Vec3::normalized() const
 {
     float l = length();
-    return l > 0 ? Vec3(x / l, y / l, z / l) : Vec3(0, 0, 0);
+    if (l >= 1e-18f && l <= 1e18f) return Vec3(x / l, y / l, z / l);
+    // Beyond that the squares leave float's range (a model drawn at 1e-20
+    // units, or at 1e30) and lose their digits: the length is taken in double.
+    Vec3 unit = *this;
+    normalize(unit);
+    return unit;
 }

@@ -1,10 +1,15 @@
-// Opening input files, refusing directories and devices.
+// Opening input files, refusing directories and devices; the plain steps of
+// writing output files.
 #include "platform/file_access.h"
+
+#include "platform/file_access_core.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
@@ -69,3 +74,50 @@ void restoreStandardError(int saved)
     dup2(saved, 2);
     close(saved);
 }
+namespace core {
+
+std::FILE* openOutputFile(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
+
+bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes)
+{
+    return file && std::fwrite(data, 1, bytes, file) == bytes;
+}
+
+bool flushOutputFile(std::FILE* file) { return file && std::fflush(file) == 0; }
+
+bool closeOutputFile(std::FILE* file) { return file && std::fclose(file) == 0; }
+
+bool replaceFile(const char* from, const char* to)
+{
+    if (!from || !to) return false;
+    struct stat status;
+    if (stat(to, &status) == 0) {
+        // rename needs only the directory's permission; a file that is
+        // protected against writing is kept, also from root, who may write
+        // anything: no write bit at all counts as protected.
+        // errno says why, for the message.
+        if (!S_ISREG(status.st_mode)) {
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+#ifdef _WIN32
+        const bool writable = _access(to, 2) == 0;  // the read-only attribute
+#else
+        const bool writable = access(to, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+#endif
+        if (!writable) {
+            errno = EACCES;
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    // Replaces an existing file on every system (C's rename does not on Windows).
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return !error;
+}
+
+bool removeFile(const char* path) { return path && std::remove(path) == 0; }
+
+}  // namespace core

@@ -9,6 +9,25 @@
 // fopen for reading (mode "r" or "rb"); null when the path can't be opened or
 // is not a regular file.
 std::FILE* openRegularFile(const char* path, const char* mode);
+
+// Output files, written step by step so that each step can fail on its own
+// (a full disk, a file that vanished); the test platform fails any of them on
+// request. The functions below are the front end's; file_access_core.h has
+// the plain implementation every front end forwards to.
+
+// Opens path for writing from empty ("wb"); null when it can't be made.
+std::FILE* openOutputFile(const char* path);
+// Writes all `bytes` bytes; false when the file took fewer.
+bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes);
+// Hands the buffered bytes to the system; false when they can't be written.
+bool flushOutputFile(std::FILE* file);
+// Closes the file in every case; false when its last bytes were not written.
+bool closeOutputFile(std::FILE* file);
+// Renames `from` over `to`, replacing it. Refuses (false, nothing changed)
+// when `to` exists and may not be written, or is not a regular file.
+bool replaceFile(const char* from, const char* to);
+// Removes a file; false when it can't be (or was not there).
+bool removeFile(const char* path);
 // Why the last openRegularFile failed, for a message: "can't open <path>:
 // <the errno text>" (pass errno as it was right after the call), or that the
 // path is a directory or not a regular file.

@@ -218,6 +218,9 @@ GlContext createGlContext(DeviceContext deviceContext);
 // releases the current context.
 bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext);
 bool deleteGlContext(GlContext glContext);
+// Shows the frame drawn into the back buffer. Offscreen, where nothing is
+// shown, the frame's rendering is still handed to the GL (flushed), so frames
+// never pile up in the driver. False for an unknown or unrealised window.
 bool swapBuffers(DeviceContext deviceContext);
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // contexts, display modes, the message queue fed from SDL's events, the cursor.
 #include "platform/platform_core.h"
 
+#include <GL/gl.h>
 #include "platform/failure_cause.h"
 #include "platform/program_icon.h"
 
@@ -44,6 +45,7 @@ namespace {
 
 bool started = false;
 bool offscreen = false;
+bool glLibraryHeld = false;  // start took a reference on SDL's GL library, stop gives it back
 std::map<std::string, WindowClass> classes;
 std::vector<PlatformWindow*> windows;
 std::deque<Message> queue;
@@ -344,6 +346,11 @@ bool start(bool wantHeadless)
     }
     offscreen = !desktop;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL loads the GL library with the first GL window and unloads it with
+    // the last, so every fullscreen switch would load and initialise the
+    // driver anew, and each time the driver keeps about 30 KB it never gives
+    // back. Held from here until platformStop, it is loaded once.
+    glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
     started = true;
     return true;
 }
@@ -352,6 +359,8 @@ bool start(bool wantHeadless)
 void stop()
 {
     if (!started) return;
+    if (glLibraryHeld) SDL_GL_UnloadLibrary();
+    glLibraryHeld = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     started = false;
@@ -692,6 +701,11 @@ bool swapBuffers(DeviceContext deviceContext)
     PlatformWindow* window = findWindow(deviceContext->window);
     if (!window || !window->native) return false;
     SDL_GL_SwapWindow(window->native);
+    // The offscreen driver's surface is a pbuffer, whose swap does nothing: the
+    // software renderer would keep binning frame after frame into its command
+    // buffers (hundreds of megabytes within seconds). A window's swap hands the
+    // frame over; the flush does the same here without waiting for it.
+    if (offscreen) glFlush();
     return true;
 }
 
@@ -808,32 +822,6 @@ bool queryPerformanceCounter(int64_t& counter)
     return true;
 }
 uint32_t millisecondClock() { return SDL_GetTicks(); }
-
-bool decodeBmp(const char* path, BmpImage& image, std::string& reason)
-{
-    SDL_Surface* loaded = SDL_LoadBMP(path);
-    if (!loaded) {
-        reason = SDL_GetError();
-        return false;
-    }
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb) {
-        reason = SDL_GetError();
-        return false;
-    }
-    image.width = rgb->w;
-    image.height = rgb->h;
-    size_t rowBytes = size_t(rgb->w) * 3;
-    image.pixels.resize(rowBytes * size_t(rgb->h));
-    // SDL surfaces hold the top row first; the picture's bottom row goes first here.
-    const unsigned char* source = static_cast<const unsigned char*>(rgb->pixels);
-    for (int row = 0; row < rgb->h; ++row)
-        std::memcpy(image.pixels.data() + size_t(row) * rowBytes,
-                    source + size_t(rgb->h - 1 - row) * size_t(rgb->pitch), rowBytes);
-    SDL_FreeSurface(rgb);
-    return true;
-}
 
 bool setCursorPos(int x, int y)
 {

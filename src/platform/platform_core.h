@@ -4,7 +4,6 @@
 // failures and then forwards. Not for use above src/platform.
 #pragma once
 
-#include "platform/bmp_reader.h"
 #include "platform/platform.h"
 
 #include <string>
@@ -60,9 +59,5 @@ bool placeCursor(int x, int y);
 bool queryPerformanceFrequency(int64_t& frequency);
 bool queryPerformanceCounter(int64_t& counter);
 uint32_t millisecondClock();
-
-// Decodes a BMP file whose header bmp_reader has accepted into image; false
-// with the reason when the window system's reader refuses it.
-bool decodeBmp(const char* path, BmpImage& image, std::string& reason);
 
 }  // namespace core

@@ -5,6 +5,8 @@
 #include "platform/platform_fake.h"
 
 #include "platform/failure_cause.h"
+#include "platform/file_access.h"
+#include "platform/file_access_core.h"
 #include "platform/platform_core.h"
 
 #include <cstdlib>
@@ -43,7 +45,12 @@ bool fails(FakeStep step)
     return false;
 }
 
-void log(const std::string& call) { calls.push_back(call); }
+bool recordCalls = true;
+
+void log(const std::string& call)
+{
+    if (recordCalls) calls.push_back(call);
+}
 
 }  // namespace
 
@@ -53,6 +60,7 @@ void fakeFailStep(FakeStep step, bool fail) { failing[step] = fail; }
 void fakeFailStepAfter(FakeStep step, int successes) { failAfter[step] = successes; }
 void fakeSetDisplayChangeResult(int result) { displayChangeResult = result; }
 const std::vector<std::string>& fakeCallLog() { return calls; }
+void fakeRecordCalls(bool record) { recordCalls = record; }
 int fakeCursorCounter()
 {
     int counter = core::showCursor(true);
@@ -89,6 +97,7 @@ void fakeReset()
     failing.clear();
     failAfter.clear();
     calls.clear();
+    recordCalls = true;
     displayChangeResult = displayChangeSuccessful;
     fakeClock = false;
     counterAvailable = true;
@@ -288,3 +297,41 @@ unsigned char* allocatePixelBuffer(size_t bytes)
     return static_cast<unsigned char*>(std::malloc(bytes));
 }
 void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }
+
+std::FILE* openOutputFile(const char* path)
+{
+    log("openOutputFile");
+    if (fails(FakeStep::openOutputFile)) return nullptr;
+    return core::openOutputFile(path);
+}
+bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
+{
+    log("writeOutputFile");
+    if (fails(FakeStep::writeOutputFile)) {
+        core::writeOutputFile(file, data, bytes / 2);
+        return false;
+    }
+    return core::writeOutputFile(file, data, bytes);
+}
+bool flushOutputFile(std::FILE* file)
+{
+    log("flushOutputFile");
+    if (fails(FakeStep::flushOutputFile)) return false;
+    return core::flushOutputFile(file);
+}
+bool closeOutputFile(std::FILE* file)
+{
+    log("closeOutputFile");
+    if (fails(FakeStep::closeOutputFile)) {
+        core::closeOutputFile(file);
+        return false;
+    }
+    return core::closeOutputFile(file);
+}
+bool replaceFile(const char* from, const char* to)
+{
+    log("replaceFile");
+    if (fails(FakeStep::replaceFile)) return false;
+    return core::replaceFile(from, to);
+}
+bool removeFile(const char* path) { return core::removeFile(path); }

@@ -39,6 +39,14 @@ enum class FakeStep {
     releaseDeviceContext,
     destroyWindow,
     allocatePixelBuffer,
+    // Writing output files (file_access.h). A failed write stores half of
+    // its bytes first, as a disk that fills up does; a failed close closes
+    // the file all the same.
+    openOutputFile,
+    writeOutputFile,
+    flushOutputFile,
+    closeOutputFile,
+    replaceFile,
 };
 // The step fails from now on (or succeeds again with fail false).
 void fakeFailStep(FakeStep step, bool fail = true);
@@ -54,6 +62,10 @@ void fakeSetDisplayChangeResult(int result);
 // "unregisterWindowClass(OpenGL)", "swapBuffers", "waitMessage", "placeCursor",
 // "setWindowTitle(<the title now shown>)".
 const std::vector<std::string>& fakeCallLog();
+
+// With false, platform calls are no longer added to the call log (long runs
+// that watch their own memory); fakeReset records again.
+void fakeRecordCalls(bool record);
 
 // Called by every swapBuffers with its number since the last fakeReset (1 for
 // the first), before the swap: lets a test post messages in the middle of a

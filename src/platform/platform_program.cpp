@@ -1,5 +1,7 @@
 // The program's platform front end: every call goes straight to the window
 // system CMake linked (SDL2 or Win32); clocks and memory are the real ones.
+#include "platform/file_access.h"
+#include "platform/file_access_core.h"
 #include "platform/platform_core.h"
 
 #include <cstdlib>
@@ -85,3 +87,13 @@ uint32_t millisecondClock() { return core::millisecondClock(); }
 
 unsigned char* allocatePixelBuffer(size_t bytes) { return static_cast<unsigned char*>(std::malloc(bytes)); }
 void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }
+
+std::FILE* openOutputFile(const char* path) { return core::openOutputFile(path); }
+bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
+{
+    return core::writeOutputFile(file, data, bytes);
+}
+bool flushOutputFile(std::FILE* file) { return core::flushOutputFile(file); }
+bool closeOutputFile(std::FILE* file) { return core::closeOutputFile(file); }
+bool replaceFile(const char* from, const char* to) { return core::replaceFile(from, to); }
+bool removeFile(const char* path) { return core::removeFile(path); }

@@ -9,6 +9,7 @@
 #include "core/texture_upload.h"
 #include "envmap/sky_source.h"
 #include "geometry/dxf_mesh.h"
+#include "platform/failure_cause.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -69,6 +70,7 @@ void Scene::paintEnvironmentSky()
                                               : SkyEnvironment::fromFaces(environmentSkyFaces, problem);
     if (!sky) {
         const std::string text = "The sky can't be used: " + problem;
+        noteFailureCause(problem);
         messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
         loadError = 1;
         return;

@@ -43,6 +43,16 @@ void noteWarning(j_common_ptr info, int level)
 // The program has no console: libjpeg's text goes nowhere.
 void dropMessage(j_common_ptr) {}
 
+// Called by libjpeg as it works through the file: a file with more scans than
+// any real picture needs is damaged (each scan costs a pass over the whole
+// picture, so thousands of them would stall the program for minutes).
+void limitScans(j_common_ptr info)
+{
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > jpegScanLimit(decompress->image_width, decompress->image_height))
+        leaveDecoder(info);
+}
+
 enum class Decode { ok, damaged, cmyk, tooLarge, noMemory };
 
 struct Decoded {
@@ -60,6 +70,9 @@ Decode decodeJpeg(FILE* file, Decoded* out)
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     ErrorManager errors;
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = limitScans;
     errors.message[0] = '\0';
     unsigned char* volatile pixels = nullptr;
     JSAMPROW* volatile rows = nullptr;
@@ -76,6 +89,7 @@ Decode decodeJpeg(FILE* file, Decoded* out)
         return Decode::damaged;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
 
@@ -134,6 +148,14 @@ Decode decodeJpeg(FILE* file, Decoded* out)
 
 }  // namespace
 
+int jpegScanLimit(long long width, long long height)
+{
+    const long long pixels = width * height;
+    if (pixels <= 0) return maxJpegScans;
+    const long long byWork = maxJpegScanPixels / pixels;
+    return byWork < 1 ? 1 : byWork > maxJpegScans ? maxJpegScans : int(byWork);
+}
+
 std::unique_ptr<JpegImage> loadJpegImage(const char* path)
 {
     FILE* file = path ? openRegularFile(path, "rb") : nullptr;
@@ -142,9 +164,16 @@ std::unique_ptr<JpegImage> loadJpegImage(const char* path)
         messageBox(hWnd, "Unable to load JPG File!", "Error", boxOk);
         return nullptr;
     }
+    std::unique_ptr<JpegImage> image = readJpegImage(file, path);
+    std::fclose(file);
+    return image;
+}
+
+std::unique_ptr<JpegImage> readJpegImage(std::FILE* file, const char* name)
+{
+    const std::string path = name ? name : "the JPEG picture";
     Decoded decoded{nullptr, 0, 0, {}};
     Decode result = decodeJpeg(file, &decoded);
-    std::fclose(file);
 
     switch (result) {
     case Decode::ok: {
@@ -156,25 +185,24 @@ std::unique_ptr<JpegImage> loadJpegImage(const char* path)
         return image;
     }
     case Decode::cmyk:
-        noteFailureCause(std::string(path) + " is a CMYK picture; only RGB and greyscale can be shown");
+        noteFailureCause(path + " is a CMYK picture; only RGB and greyscale can be shown");
         messageBox(hWnd, "Unable to load JPG File: CMYK pictures are not supported.", "Error", boxOk | boxIconError);
         return nullptr;
     case Decode::tooLarge: {
         std::string text = "Unable to load JPG File: the picture is " + std::to_string(decoded.width) + " x " +
                            std::to_string(decoded.height) + " pixels, more than " + std::to_string(maxJpegSide) +
                            " a side.";
-        noteFailureCause(std::string(path) + ": the picture is too large");
+        noteFailureCause(path + ": the picture is too large");
         messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
         return nullptr;
     }
     case Decode::noMemory:
-        noteFailureCause(std::string(path) + ": no memory for the decoded picture");
+        noteFailureCause(path + ": no memory for the decoded picture");
         messageBox(hWnd, "Unable to load JPG File: not enough memory.", "Error", boxOk | boxIconError);
         return nullptr;
     case Decode::damaged:
         // The caller tells the user; the decoder's own words say what is wrong.
-        noteFailureCause(std::string(path) +
-                         " is damaged: " + (decoded.problem[0] ? decoded.problem : "libjpeg refused it"));
+        noteFailureCause(path + " is damaged: " + (decoded.problem[0] ? decoded.problem : "libjpeg refused it"));
         break;
     }
     return nullptr;

@@ -92,6 +92,11 @@ Decode decodePng(Source* source, Decoded* out)
     png_set_user_limits(png, maxPngSide, maxPngSide);
     png_set_chunk_cache_max(png, chunkCacheLimit);
     png_set_chunk_malloc_max(png, chunkMallocLimit);
+    // Only the pixels are wanted: every ancillary chunk but tRNS (colour
+    // profiles, suggested palettes, text) is passed over unread. libpng's
+    // handlers of some of them reserve what the chunk's length claims before
+    // reading it, so 130 bytes claiming a 1.7 GB sPLT chunk took 1.7 GB.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);

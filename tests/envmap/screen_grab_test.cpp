@@ -154,7 +154,11 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
         EXPECT_TRUE(fakeMessageBoxes().empty());
         EXPECT_NE(err.find("lumivane: screen grab: can't "), std::string::npos) << err;
         EXPECT_NE(err.find("screen00.raw"), std::string::npos) << err;
+#ifdef _WIN32
+        EXPECT_NE(err.find(": Permission denied\n"), std::string::npos) << err;  // a directory, opened for writing
+#else
         EXPECT_NE(err.find(": Is a directory\n"), std::string::npos) << err;
+#endif
     }
     // A directory named like the first grab counts as taken.
     ScratchDirectory files;

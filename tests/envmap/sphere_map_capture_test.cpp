@@ -344,11 +344,18 @@ TEST_F(SphereMapCapture, FileThatCantBeWrittenKeepsWhatWasThere)
 // error; the one that shows a box gives the reason in it.
 TEST_F(SphereMapCapture, FailedSavesSayWhichFileAndWhy)
 {
+    // What the C library says when a directory is opened for writing.
+#ifdef _WIN32
+    const std::string directoryInTheWay = "Permission denied";
+#else
+    const std::string directoryInTheWay = "Is a directory";
+#endif
     const struct {
         const char* directory;
-        const char* line;
+        std::string line;
     } cases[] = {
-        {"spheremap.raw.part", "lumivane: can't create spheremap.raw.part for spheremap.raw: Is a directory\n"},
+        {"spheremap.raw.part",
+         "lumivane: can't create spheremap.raw.part for spheremap.raw: " + directoryInTheWay + "\n"},
         {"spheremap.raw", "Sphere map: can't write spheremap.raw; an earlier file is kept: Is a directory\n"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,26 @@
+// What every fuzz harness shares: the libFuzzer entry point, a check that
+// ends the run when a reader breaks one of its promises, a scratch directory
+// for readers that take a path, and one offscreen GL context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// Ends the process with the promise that failed, so libFuzzer (or the
+// corpus replay) reports the input as a finding.
+#define FUZZ_CHECK(condition) ((condition) ? void(0) : fuzzFailure(#condition, __FILE__, __LINE__))
+[[noreturn]] void fuzzFailure(const char* condition, const char* file, int line);
+
+// Makes a fresh empty directory the working directory on the first call (with
+// an empty data/ inside, so textures named by a model are simply missing),
+// and writes the input to `name` inside it. Returns the name.
+const char* writeFuzzInput(const char* name, const uint8_t* data, size_t size);
+
+// A current offscreen GL context, opened on the first call.
+void ensureFuzzGlContext();
+
+// Forgets recorded message boxes and the load error, so long runs stay flat.
+void resetFuzzState();

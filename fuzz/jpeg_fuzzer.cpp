@@ -1,0 +1,28 @@
+// The JPEG reader over any bytes (through fmemopen, as from a file): an RGB
+// picture within the side limit, or a refusal; never an end of the process.
+#include "fuzz_support.h"
+
+#include "textures/jpeg_image.h"
+
+#include <cstdio>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    resetFuzzState();
+    std::vector<unsigned char> bytes(data, data + size);
+    std::FILE* file = fmemopen(bytes.data(), size, "rb");
+    FUZZ_CHECK(file != nullptr);
+    std::unique_ptr<JpegImage> image = readJpegImage(file);
+    std::fclose(file);
+    if (!image) return 0;
+    FUZZ_CHECK(image->width >= 1 && image->width <= maxJpegSide);
+    FUZZ_CHECK(image->height >= 1 && image->height <= maxJpegSide);
+    FUZZ_CHECK(image->rowBytes == image->width * 3);
+    FUZZ_CHECK(image->pixels != nullptr);
+    // Touch the last pixel: the buffer holds the whole picture.
+    volatile unsigned char last = image->pixels[size_t(image->rowBytes) * size_t(image->height) - 1];
+    (void)last;
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The plain implementation of the output-file steps of file_access.h, which
+// every platform front end forwards to (the test one after its injected
+// failures). Not for use above src/platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+namespace core {
+
+std::FILE* openOutputFile(const char* path);
+bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes);
+bool flushOutputFile(std::FILE* file);
+bool closeOutputFile(std::FILE* file);
+bool replaceFile(const char* from, const char* to);
+bool removeFile(const char* path);
+
+}  // namespace core

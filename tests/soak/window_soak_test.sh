@@ -1,0 +1,76 @@
+#!/bin/bash
+# The soak in a real X window (Xvfb): the program switches between window and
+# fullscreen REBUILDS times by script, then, in a second run, draws FRAMES
+# frames through every object, both with --check-gl. Resident memory is read
+# from /proc every 0.2 s; once a fifth of each run is behind (the first 50 or
+# so switches, the first round of objects), it may not rise by more than 1 MB.
+# No GL error may be reported and both runs end with status 0.
+set -u
+program=$1
+source_dir=$2
+rebuilds=${LUMIVANE_WINDOW_SOAK_REBUILDS:-300}
+frames=${LUMIVANE_WINDOW_SOAK_FRAMES:-5000}
+
+. "$source_dir/tests/support/window_test_lib.sh"
+work=$wt_work
+fail() {
+    echo "window soak: $*" >&2
+    [ -f "$work/stderr.txt" ] && { echo "--- program's standard error:" >&2; tail -20 "$work/stderr.txt" >&2; }
+    exit 1
+}
+
+wt_run_directory "$work" 320 240
+cd "$work" || exit 1
+wt_start_x 800x600x24 || fail "Xvfb did not start"
+
+# Runs the program with a key script and a frame limit, sampling its resident
+# memory (kB, one a line) into $work/rss.txt.
+run_sampled() {
+    local script=$1 limit=$2 rss
+    : >"$work/rss.txt"
+    wt_spawn "$program" --check-gl --keys "$script" --frames "$limit" 2>"$work/stderr.txt" </dev/null
+    pid=$wt_pid
+    for _ in $(seq 1 3000); do
+        rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || break
+        [ -n "$rss" ] || break
+        echo "$rss" >>"$work/rss.txt"
+        sleep 0.2
+    done
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    if grep -q "GL error" "$work/stderr.txt"; then fail "$(grep -m1 'GL error' "$work/stderr.txt")"; fi
+    if grep -q "no display can be reached" "$work/stderr.txt"; then fail "the program ran headless"; fi
+}
+
+# Growth in kB of the samples after the first fifth over the highest sample
+# of the fifth that follows it.
+growth() {
+    awk '{ v[NR] = $1 } END {
+        if (NR < 10) { print "too few samples"; exit }
+        start = int(NR / 5); settle = int(2 * NR / 5); base = 0; high = 0
+        for (i = start; i <= settle; ++i) if (v[i] > base) base = v[i]
+        for (i = settle; i <= NR; ++i) if (v[i] > high) high = v[i]
+        print high - base, base, high, NR
+    }' "$work/rss.txt"
+}
+
+check() {
+    local what=$1 result
+    result=$(growth)
+    set -- $result
+    [ "$#" -eq 4 ] || fail "$what: $result"
+    echo "window soak: $what: $4 samples, resident $2 kB after the first fifth, at most $3 kB later"
+    [ "$1" -le 1024 ] || fail "$what: resident memory grew by $1 kB"
+}
+
+script=
+for i in $(seq 1 "$rebuilds"); do script+="$((2 * i)):F1 "; done
+run_sampled "$script" $((2 * rebuilds + 2))
+check "$rebuilds switches"
+
+script=
+for frame in $(seq 400 400 $((frames - 1))); do script+="$frame:SPACE $((frame + 50)):$((frame / 400 % 3 + 1)) "; done
+run_sampled "$script" "$frames"
+check "$frames frames"
