@@ -223,6 +223,13 @@ TEST(Program, TurnsASkyboxIntoSixSphereMaps)
     EXPECT_NEAR(pixel(32, 32, 2), 50, 4);
     EXPECT_NEAR(pixel(32, 9, 0), 80, 4);   // top: face 2
     EXPECT_NEAR(pixel(32, 1, 0), 160, 4);  // at the rim: ahead, the front face
+
+    // --png puts a PNG copy beside the raw map, and the raw map stays as it was.
+    Outcome copies = runProgram("--capture single --size 64 --faces sky --png");
+    EXPECT_EQ(copies.status, 0) << copies.err;
+    EXPECT_TRUE(contains(copies.out, "wrote spheremap.raw\nwrote spheremap.png\n")) << copies.out;
+    EXPECT_EQ(readWholeFile("spheremap.raw"), map);
+    EXPECT_EQ(readWholeFile("spheremap.png").compare(0, 4, "\x89PNG"), 0);
 }
 
 TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
