@@ -29,7 +29,8 @@ const char* writeFuzzInput(const char* name, const uint8_t* data, size_t size)
         ready = true;
     }
     std::FILE* file = std::fopen(name, "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+    // An empty input may come without bytes at all (a null pointer).
+    if (!file || (size && std::fwrite(data, 1, size, file) != size) || std::fclose(file) != 0) {
         std::perror("fuzz: input file");
         std::abort();
     }

@@ -131,7 +131,9 @@ TEST_F(Soak, FullscreenSwitchesLeaveNothingBehind)
     EXPECT_EQ(run(script, 2LL * LUMIVANE_SOAK_REBUILDS + 2), 0);
     std::printf("resident kB after rebuild n:%s; growth after rebuild %d: %ld kB\n", series.c_str(), settleRebuilds,
                 memory.growth());
-    EXPECT_LE(memory.growth(), allowedGrowthKilobytes) << series;
+    if (LUMIVANE_SOAK_CHECKS_MEMORY) {
+        EXPECT_LE(memory.growth(), allowedGrowthKilobytes) << series;
+    }
     EXPECT_GT(first.textures, 0);
     EXPECT_EQ(last.textures, first.textures);
     EXPECT_EQ(last.lists, first.lists);
@@ -207,8 +209,10 @@ TEST_F(Soak, FramesThroughEveryObjectAndModeStayFlat)
         "heap in use / resident kB after frame n:%s; growth after the second round: heap %ld kB, resident "
         "%ld kB\n",
         series.c_str(), heapGrowth, resident.growth());
-    EXPECT_LE(heapGrowth, allowedGrowthKilobytes) << series;
-    EXPECT_LE(resident.growth(), allowedResidentGrowthKilobytes) << series;
+    if (LUMIVANE_SOAK_CHECKS_MEMORY) {
+        EXPECT_LE(heapGrowth, allowedGrowthKilobytes) << series;
+        EXPECT_LE(resident.growth(), allowedResidentGrowthKilobytes) << series;
+    }
     EXPECT_GT(settled.textures, 0);
     EXPECT_EQ(last.textures, settled.textures);
     EXPECT_EQ(last.lists, settled.lists);

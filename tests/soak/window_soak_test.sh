@@ -62,6 +62,9 @@ check() {
     set -- $result
     [ "$#" -eq 4 ] || fail "$what: $result"
     echo "window soak: $what: $4 samples, resident $2 kB after the first fifth, at most $3 kB later"
+    # Under AddressSanitizer (LUMIVANE_SOAK_MEMORY=report) the sanitizer's
+    # own bookkeeping grows with every window; the figures are only shown.
+    [ "${LUMIVANE_SOAK_MEMORY:-check}" = report ] && return
     [ "$1" -le 1024 ] || fail "$what: resident memory grew by $1 kB"
 }
 
