@@ -16,13 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(file != nullptr);
     std::unique_ptr<JpegImage> image = readJpegImage(file);
     std::fclose(file);
-    if (!image) return 0;
-    FUZZ_CHECK(image->width >= 1 && image->width <= maxJpegSide);
-    FUZZ_CHECK(image->height >= 1 && image->height <= maxJpegSide);
-    FUZZ_CHECK(image->rowBytes == image->width * 3);
-    FUZZ_CHECK(image->pixels != nullptr);
-    // Touch the last pixel: the buffer holds the whole picture.
-    volatile unsigned char last = image->pixels[size_t(image->rowBytes) * size_t(image->height) - 1];
-    (void)last;
+    if (image) checkRgbPicture(*image, maxJpegSide);
     return 0;
 }
