@@ -1,12 +1,11 @@
-// Sky sources: the face pictures or the panorama read (JPEG through the
-// program's reader, PNG through libpng's simplified reader with a size check
-// before any pixel memory), and bilinear lookups by direction.
+// Sky sources: the face pictures or the panorama read (JPEG and PNG through the
+// program's readers, with size checks before any pixel memory), and bilinear
+// lookups by direction.
 #include "envmap/sky_source.h"
 
 #include "platform/file_access.h"
 #include "textures/jpeg_image.h"
-
-#include <png.h>
+#include "textures/png_image.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,30 +41,6 @@ bool canOpen(const std::string& path)
     return true;
 }
 
-// Whether every chunk of the PNG file lies wholly inside its `fileBytes`
-// bytes. libpng reserves what some chunks' lengths claim before reading them,
-// so a file of 130 bytes claiming a 1.7 GB chunk would take 1.7 GB. Leaves
-// the file at its start.
-bool chunksFitFile(std::FILE* file, long fileBytes)
-{
-    unsigned char head[8];
-    long at = 8;
-    // What is not a PNG file at all is left to libpng to say.
-    const bool png = std::fread(head, 1, 8, file) == 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
-    bool fits = true;
-    while (png && fits) {
-        if (std::fread(head, 1, 8, file) != 8) break;  // the end (or a cut file: libpng says so)
-        const unsigned long length = (unsigned long)head[0] << 24 | (unsigned long)head[1] << 16 |
-                                     (unsigned long)head[2] << 8 | (unsigned long)head[3];
-        if (length > 0x7FFFFFFFul || (long long)at + 12 + (long long)length > fileBytes) fits = false;
-        if (std::memcmp(head + 4, "IEND", 4) == 0) break;
-        at += 12 + long(length);
-        if (fits && std::fseek(file, at, SEEK_SET) != 0) fits = false;
-    }
-    std::rewind(file);
-    return fits;
-}
-
 bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
 {
     std::FILE* file = openRegularFile(path.c_str(), "rb");
@@ -73,47 +48,40 @@ bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
         problem = "can't open " + path;
         return false;
     }
-    // Deflate packs at most about 1,032 bytes into one, so a picture that
-    // claims more pixels than its file can hold is refused before its memory.
-    long fileBytes = 0;
-    if (std::fseek(file, 0, SEEK_END) == 0) fileBytes = std::ftell(file);
-    std::rewind(file);
-    if (!chunksFitFile(file, fileBytes)) {
-        problem = path + " is damaged (a chunk claims more bytes than the file holds)";
-        std::fclose(file);
-        return false;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_stdio(&image, file)) {
-        problem = path + " is not a readable PNG picture (" + image.message + ")";
-        std::fclose(file);
-        return false;
-    }
-    if (image.width < 1 || image.height < 1 ||
-        static_cast<long long>(image.width) * static_cast<long long>(image.height) > maxSkyPixels) {
-        problem = path + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                  " pixels, more than the " + std::to_string(maxSkyPixels) + " a sky picture may have";
-        png_image_free(&image);
-        std::fclose(file);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    if (static_cast<double>(PNG_IMAGE_SIZE(image)) > 1100.0 * static_cast<double>(std::max(fileBytes, 0L))) {
-        problem = path + " claims " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                  " pixels, more than its " + std::to_string(fileBytes) + " bytes can hold";
-        png_image_free(&image);
-        std::fclose(file);
-        return false;
-    }
-    picture.width = int(image.width);
-    picture.height = int(image.height);
-    picture.pixels.assign(PNG_IMAGE_SIZE(image), 0);
-    const bool good = png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0;
-    if (!good) problem = path + " is damaged (" + image.message + ")";
-    png_image_free(&image);
+    // Only the pixel count bounds a sky's sides.
+    PngDecoding decoding = decodePngPicture(file, int(maxSkyPixels), maxSkyPixels);
     std::fclose(file);
-    return good;
+    const std::string size = std::to_string(decoding.width) + " x " + std::to_string(decoding.height);
+    switch (decoding.refusal) {
+    case PngRefusal::none:
+        break;
+    case PngRefusal::notPng:
+        problem = path + " is not a readable PNG picture (" + decoding.message + ")";
+        return false;
+    case PngRefusal::tooLarge:
+        problem =
+            path + " is " + size + " pixels, more than the " + std::to_string(maxSkyPixels) + " a sky picture may have";
+        return false;
+    case PngRefusal::claimsMore:
+        problem = path + " claims " + size + " pixels, more than its " + std::to_string(decoding.fileBytes) +
+                  " bytes can hold";
+        return false;
+    case PngRefusal::damaged:
+        problem = path + " is damaged (" + decoding.message + ")";
+        return false;
+    case PngRefusal::noMemory:
+        problem = "not enough memory for the " + size + " pixels of " + path;
+        return false;
+    }
+    const PngImage& image = *decoding.image;
+    picture.width = image.width;
+    picture.height = image.height;
+    const size_t rowBytes = static_cast<size_t>(image.rowBytes);
+    picture.pixels.resize(rowBytes * image.height);
+    // The decoder gives the bottom row first; a sky picture holds the top row first.
+    for (int j = 0; j < image.height; ++j)
+        std::memcpy(&picture.pixels[rowBytes * j], image.pixels.get() + rowBytes * (image.height - 1 - j), rowBytes);
+    return true;
 }
 
 bool readJpeg(const std::string& path, SkyPicture& picture, std::string& problem)

@@ -26,10 +26,14 @@ constexpr double deflateRatio = 1032;
 // The file, and the side sizes of the header as they pass by, so that a
 // picture refused by the user limits can be named with its size.
 struct Source {
-    std::FILE* file;
-    long fileSize;  // -1 when unknown (a pipe)
+    std::FILE* file = nullptr;
+    long fileSize = -1;  // -1 when unknown (a pipe)
+    int maxSide = 0;
+    long long maxPixels = 0;
     size_t offset = 0;
     unsigned char header[24] = {};
+    bool headerRead = false;  // png_read_info returned
+    std::string message;      // libpng's words for the error that ended decoding
 };
 
 png_uint_32 big32(const unsigned char* b)
@@ -47,11 +51,13 @@ void readFromSource(png_structp png, png_bytep data, size_t length)
     if (got < length) png_error(png, "the file ends early");
 }
 
-[[noreturn]] void leaveDecoder(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void leaveDecoder(png_structp png, png_const_charp message)
+{
+    static_cast<Source*>(png_get_error_ptr(png))->message = message ? message : "";
+    png_longjmp(png, 1);
+}
 // The program has no console for libpng's warnings; the picture stays usable.
 void dropWarning(png_structp, png_const_charp) {}
-
-enum class Decode { ok, damaged, tooLarge, noMemory };
 
 struct Decoded {
     unsigned char* pixels;
@@ -62,14 +68,14 @@ struct Decoded {
 // All libpng calls live here. Nothing with a destructor is alive in this
 // frame, so the error handler's longjmp back to the setjmp below skips
 // nothing; the two buffers are volatile so that their values survive the jump.
-Decode decodePng(Source* source, Decoded* out)
+PngRefusal decodePng(Source* source, Decoded* out)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveDecoder, dropWarning);
-    if (!png) return Decode::noMemory;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, source, leaveDecoder, dropWarning);
+    if (!png) return PngRefusal::noMemory;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return Decode::noMemory;
+        return PngRefusal::noMemory;
     }
     unsigned char* volatile pixels = nullptr;
     png_bytep* volatile rows = nullptr;
@@ -81,15 +87,15 @@ Decode decodePng(Source* source, Decoded* out)
         // is what the user limits refused.
         png_uint_32 width = big32(source->header + 16), height = big32(source->header + 20);
         if (source->offset >= sizeof source->header && std::memcmp(source->header + 12, "IHDR", 4) == 0 &&
-            (width > png_uint_32(maxPngSide) || height > png_uint_32(maxPngSide))) {
+            (width > png_uint_32(source->maxSide) || height > png_uint_32(source->maxSide))) {
             out->width = int(width > 0x7FFFFFFF ? 0x7FFFFFFF : width);
             out->height = int(height > 0x7FFFFFFF ? 0x7FFFFFFF : height);
-            return Decode::tooLarge;
+            return PngRefusal::tooLarge;
         }
-        return Decode::damaged;
+        return source->headerRead ? PngRefusal::damaged : PngRefusal::notPng;
     }
     png_set_read_fn(png, source, readFromSource);
-    png_set_user_limits(png, maxPngSide, maxPngSide);
+    png_set_user_limits(png, png_uint_32(source->maxSide), png_uint_32(source->maxSide));
     png_set_chunk_cache_max(png, chunkCacheLimit);
     png_set_chunk_malloc_max(png, chunkMallocLimit);
     // Only the pixels are wanted: every ancillary chunk but tRNS (colour
@@ -98,16 +104,23 @@ Decode decodePng(Source* source, Decoded* out)
     // reading it, so 130 bytes claiming a 1.7 GB sPLT chunk took 1.7 GB.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
+    source->headerRead = true;
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const int channels = png_get_channels(png, info);
+    out->width = int(width);
+    out->height = int(height);
+    if ((long long)width * (long long)height > source->maxPixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngRefusal::tooLarge;
+    }
     if (source->fileSize >= 0) {
         double stored = double(height) * (1 + (double(width) * bitDepth * channels + 7) / 8);
         if (stored > deflateRatio * double(source->fileSize) + 1024) {
             png_destroy_read_struct(&png, &info, nullptr);
-            return Decode::damaged;
+            return PngRefusal::claimsMore;
         }
     }
 
@@ -125,7 +138,8 @@ Decode decodePng(Source* source, Decoded* out)
     if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
         png_get_rowbytes(png, info) != size_t(width) * 3) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return Decode::damaged;
+        source->message = "an unknown pixel layout";
+        return PngRefusal::damaged;
     }
 
     const size_t rowBytes = size_t(width) * 3;
@@ -135,7 +149,7 @@ Decode decodePng(Source* source, Decoded* out)
         png_destroy_read_struct(&png, &info, nullptr);
         std::free(rows);
         std::free(pixels);
-        return Decode::noMemory;
+        return PngRefusal::noMemory;
     }
     // Decoded row i lands in buffer row height - 1 - i: the picture's bottom
     // row comes first without a second buffer.
@@ -146,9 +160,7 @@ Decode decodePng(Source* source, Decoded* out)
     std::free(rows);
 
     out->pixels = pixels;
-    out->width = int(width);
-    out->height = int(height);
-    return Decode::ok;
+    return PngRefusal::none;
 }
 
 long sizeOf(std::FILE* file)
@@ -162,30 +174,49 @@ long sizeOf(std::FILE* file)
 
 }  // namespace
 
+PngDecoding decodePngPicture(std::FILE* file, int maxSide, long long maxPixels)
+{
+    PngDecoding result;
+    result.fileBytes = sizeOf(file);
+    Source source;
+    source.file = file;
+    source.fileSize = result.fileBytes;
+    source.maxSide = maxSide;
+    source.maxPixels = maxPixels;
+    Decoded decoded{nullptr, 0, 0};
+    result.refusal = decodePng(&source, &decoded);
+    result.width = decoded.width;
+    result.height = decoded.height;
+    result.message = source.message;
+    if (result.refusal == PngRefusal::none) {
+        result.image = std::make_unique<PngImage>();
+        result.image->width = decoded.width;
+        result.image->height = decoded.height;
+        result.image->rowBytes = decoded.width * 3;
+        result.image->pixels.reset(decoded.pixels);
+    }
+    return result;
+}
+
 std::unique_ptr<PngImage> readPngImage(std::FILE* file)
 {
-    Source source{file, sizeOf(file)};
-    Decoded decoded{nullptr, 0, 0};
-    switch (decodePng(&source, &decoded)) {
-    case Decode::ok: {
-        auto image = std::make_unique<PngImage>();
-        image->width = decoded.width;
-        image->height = decoded.height;
-        image->rowBytes = decoded.width * 3;
-        image->pixels.reset(decoded.pixels);
-        return image;
-    }
-    case Decode::tooLarge: {
-        std::string text = "Unable to load PNG File: the picture is " + std::to_string(decoded.width) + " x " +
-                           std::to_string(decoded.height) + " pixels, more than " + std::to_string(maxPngSide) +
+    PngDecoding decoding = decodePngPicture(file, maxPngSide, (long long)maxPngSide * maxPngSide);
+    switch (decoding.refusal) {
+    case PngRefusal::none:
+        return std::move(decoding.image);
+    case PngRefusal::tooLarge: {
+        std::string text = "Unable to load PNG File: the picture is " + std::to_string(decoding.width) + " x " +
+                           std::to_string(decoding.height) + " pixels, more than " + std::to_string(maxPngSide) +
                            " a side.";
         messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
         return nullptr;
     }
-    case Decode::noMemory:
+    case PngRefusal::noMemory:
         messageBox(hWnd, "Unable to load PNG File: not enough memory.", "Error", boxOk | boxIconError);
         return nullptr;
-    case Decode::damaged:
+    case PngRefusal::notPng:
+    case PngRefusal::claimsMore:
+    case PngRefusal::damaged:
         break;
     }
     return nullptr;

@@ -183,12 +183,12 @@ const HostileCase cases[] = {
     {"panorama PNG claiming a 1.7 GB chunk",
      "sky.png",
      [] { return pngClaimingAHugeChunk(); },
-     "sky.png is damaged (a chunk claims more bytes than the file holds)",
+     "sky.png is not a readable PNG picture (the file ends early)",
      {"--panorama", "data/sky.png"}},
     {"the same panorama for a batch capture",
      "sky.png",
      [] { return pngClaimingAHugeChunk(); },
-     "sky.png is damaged (a chunk claims more bytes than the file holds)",
+     "sky.png is not a readable PNG picture (the file ends early)",
      {"--capture", "single", "--panorama", "data/sky.png"}},
 };
 
