@@ -5,11 +5,17 @@
 # from /proc every 0.2 s; once a fifth of each run is behind (the first 50 or
 # so switches, the first round of objects), it may not rise by more than 1 MB.
 # No GL error may be reported and both runs end with status 0.
+# The X screen is the window's own size, so the fullscreen mode F1 asks for is
+# the one mode the server has and no "continue in a window?" question comes.
+# Should a message box appear all the same, the run fails at once naming it,
+# and a run that outlasts its deadline is ended: the soak never waits on a box
+# nobody answers, whatever the machine's load.
 set -u
 program=$1
 source_dir=$2
 rebuilds=${LUMIVANE_WINDOW_SOAK_REBUILDS:-300}
 frames=${LUMIVANE_WINDOW_SOAK_FRAMES:-5000}
+deadline=${LUMIVANE_WINDOW_SOAK_DEADLINE:-270}
 
 . "$source_dir/tests/support/window_test_lib.sh"
 work=$wt_work
@@ -21,19 +27,30 @@ fail() {
 
 wt_run_directory "$work" 320 240
 cd "$work" || exit 1
-wt_start_x 800x600x24 || fail "Xvfb did not start"
+wt_start_x 320x240x24 || fail "Xvfb did not start"
 
 # Runs the program with a key script and a frame limit, sampling its resident
 # memory (kB, one a line) into $work/rss.txt.
 run_sampled() {
-    local script=$1 limit=$2 rss
+    local script=$1 limit=$2 rss box started
     : >"$work/rss.txt"
     wt_spawn "$program" --check-gl --keys "$script" --frames "$limit" 2>"$work/stderr.txt" </dev/null
     pid=$wt_pid
-    for _ in $(seq 1 3000); do
-        rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || break
-        [ -n "$rss" ] || break
-        echo "$rss" >>"$work/rss.txt"
+    started=$SECONDS
+    while kill -0 "$pid" 2>/dev/null; do
+        rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+        [ -n "$rss" ] && echo "$rss" >>"$work/rss.txt"
+        # Every message box is written to standard error as "caption: text"
+        # before it is shown; the program's own lines start with its name (libraries' own warnings are passed over).
+        box=$(grep -v -m1 -E '^(lumivane: |  |MESA|libEGL|libGL|Xlib|==|SUMMARY)' "$work/stderr.txt" 2>/dev/null)
+        if [ -n "$box" ]; then
+            wt_end_tree "$pid"
+            fail "a message box waits for an answer: $box"
+        fi
+        if [ $((SECONDS - started)) -ge "$deadline" ]; then
+            wt_end_tree "$pid"
+            fail "the run did not end within $deadline s"
+        fi
         sleep 0.2
     done
     wait "$pid"
