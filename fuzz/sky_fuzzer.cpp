@@ -4,7 +4,7 @@
 // either refused with a reason or gives a colour in every direction.
 #include "fuzz_support.h"
 
-#include "envmap/sky_source.h"
+#include "raycast/sky_source.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,8 +3,8 @@
 // how each grows with the map size and the environment's faces.
 // Runs headless (offscreen GL); files go to a temporary directory.
 #include "core/gl_extensions.h"
-#include "envmap/ray_cast_capture.h"
 #include "envmap/sphere_map_capture.h"
+#include "raycast/ray_cast_capture.h"
 
 #include "core/context_window.h"
 #include "geometry/dxf_mesh.h"

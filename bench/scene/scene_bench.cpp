@@ -12,10 +12,10 @@
 #include "core/load_error.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
-#include "envmap/live_sphere_map.h"
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"
 #include "platform/platform.h"
+#include "raycast/live_sphere_map.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
 

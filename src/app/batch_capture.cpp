@@ -9,9 +9,9 @@
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/raw_image_file.h"
-#include "envmap/ray_cast_capture.h"
-#include "envmap/sky_source.h"
 #include "envmap/sphere_map_capture.h"
+#include "raycast/ray_cast_capture.h"
+#include "raycast/sky_source.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>

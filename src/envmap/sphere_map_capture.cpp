@@ -28,15 +28,6 @@ namespace {
 
 const char* const captureCaption = "Sphere map";
 
-const OrientationTurn orientationTurns[6] = {
-    {-90, 0, 1, 0},  // left
-    {0, 0, 0, 0},    // front
-    {90, 0, 1, 0},   // right
-    {180, 0, 1, 0},  // back
-    {-90, 1, 0, 0},  // top
-    {90, 1, 0, 0},   // down
-};
-
 void appendProblem(CaptureResult& result, const std::string& problem, bool tellUser)
 {
     if (!result.problem.empty()) result.problem += '\n';
@@ -117,12 +108,6 @@ void showCaptureProblems(const CaptureResult& result)
 }
 
 }  // namespace
-
-OrientationTurn orientationTurn(MapOrientation orientation)
-{
-    const int index = static_cast<int>(orientation);
-    return index >= 0 && index < 6 ? orientationTurns[index] : OrientationTurn{0, 0, 0, 0};
-}
 
 void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation)
 {

@@ -2,23 +2,12 @@
 // maps for the six view directions, and the screen grab.
 #pragma once
 
+#include "geometry/map_orientation.h"
 #include "geometry/vec3.h"
 
 #include <string>
 
 class DxfMesh;
-
-// Toward which side of the environment cube a map looks; also the index into
-// the six map textures.
-enum class MapOrientation { left = 0, front = 1, right = 2, back = 3, top = 4, down = 5 };
-
-// The extra rotation that turns the environment toward the orientation's side
-// of the cube: angle in degrees about (x, y, z), multiplied onto the model-view
-// matrix after the look-at. A zero angle for values above 5.
-struct OrientationTurn {
-    float angle, x, y, z;
-};
-OrientationTurn orientationTurn(MapOrientation orientation);
 
 constexpr int mapSize = 256;
 // Bytes of a raw map file: mapSize x mapSize RGB pixels.

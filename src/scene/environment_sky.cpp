@@ -7,10 +7,10 @@
 #include "core/load_error.h"
 #include "core/settings.h"
 #include "core/texture_upload.h"
-#include "envmap/sky_source.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/failure_cause.h"
 #include "platform/platform.h"
+#include "raycast/sky_source.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

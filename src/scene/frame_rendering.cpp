@@ -4,10 +4,10 @@
 
 #include "camera/camera.h"
 #include "core/input.h"
-#include "envmap/live_sphere_map.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"
+#include "raycast/live_sphere_map.h"
 #include "scene/frame_state.h"
 #include "scene/map_selection.h"
 #include "scene/scene.h"

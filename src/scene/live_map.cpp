@@ -5,8 +5,9 @@
 
 #include "camera/camera.h"
 #include "core/input.h"
-#include "envmap/live_sphere_map.h"
-#include "envmap/ray_cast_capture.h"
+#include "envmap/sphere_map_capture.h"
+#include "raycast/live_sphere_map.h"
+#include "raycast/ray_cast_capture.h"
 #include "scene/frame_state.h"
 #include "scene/map_selection.h"
 

@@ -6,12 +6,12 @@
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
-#include "envmap/live_sphere_map.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
+#include "raycast/live_sphere_map.h"
 #include "textures/bitmap_font.h"
 #include "textures/texture_loader.h"
 

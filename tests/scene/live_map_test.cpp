@@ -3,9 +3,10 @@
 // is on; V again brings back the six maps and the very frame drawn before.
 #include "camera/camera.h"
 #include "core/input.h"
-#include "envmap/live_sphere_map.h"
-#include "envmap/ray_cast_capture.h"
+#include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
+#include "raycast/live_sphere_map.h"
+#include "raycast/ray_cast_capture.h"
 #include "scene/frame_state.h"
 #include "scene/gl_check.h"
 #include "scene_fixture.h"

@@ -2,7 +2,7 @@
 // the three face namings and a panorama must give the maps the environment
 // itself gives, within the loss of the files; damaged and missing pictures
 // are refused with a reason.
-#include "envmap/sky_source.h"
+#include "raycast/sky_source.h"
 
 #include "core/gl_extensions.h"
 #include "envmap/raw_image_file.h"

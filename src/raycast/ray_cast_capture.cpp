@@ -1,7 +1,7 @@
 // The ray-cast capture: the texel's reflected ray, turned into the
 // environment's frame, met with the nearest triangle through a FaceBvh and
 // coloured as GL's one-pixel view would colour it.
-#include "envmap/ray_cast_capture.h"
+#include "raycast/ray_cast_capture.h"
 
 #include "core/projection.h"
 #include "geometry/dxf_mesh.h"
@@ -137,24 +137,6 @@ bool MeshEnvironment::colourAlong(const double origin[3], const double direction
     }
     for (int k = 0; k < 3; ++k) rgb[k] = toByte(value[k] * colour[k]);
     return true;
-}
-
-MapTurn orientationMapTurn(MapOrientation orientation)
-{
-    MapTurn turn;
-    const OrientationTurn rotation = orientationTurn(orientation);
-    const double length =
-        std::sqrt(double(rotation.x) * rotation.x + double(rotation.y) * rotation.y + double(rotation.z) * rotation.z);
-    if (rotation.angle == 0 || length == 0) return turn;
-    // glRotatef's matrix.
-    const double x = rotation.x / length, y = rotation.y / length, z = rotation.z / length;
-    const double angle = rotation.angle * 3.14159265358979323846 / 180;
-    const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
-    const double m[3][3] = {{x * x * k + c, x * y * k - z * s, x * z * k + y * s},
-                            {y * x * k + z * s, y * y * k + c, y * z * k - x * s},
-                            {x * z * k - y * s, y * z * k + x * s, z * z * k + c}};
-    std::copy(&m[0][0], &m[0][0] + 9, &turn.m[0][0]);
-    return turn;
 }
 
 void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,

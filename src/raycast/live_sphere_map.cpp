@@ -1,7 +1,7 @@
 // LiveSphereMap: one worker thread (which spreads each map over its share of
 // the cores) and three buffers: the one being computed, the last finished one
 // and the one the frame uploads, exchanged under one lock.
-#include "envmap/live_sphere_map.h"
+#include "raycast/live_sphere_map.h"
 
 #include <GL/gl.h>
 

@@ -4,8 +4,9 @@
 // one-pixel view. Rows are shared out over threads.
 #pragma once
 
-#include "envmap/face_bvh.h"
-#include "envmap/sphere_map_capture.h"
+#include "geometry/map_orientation.h"
+#include "geometry/vec3.h"
+#include "raycast/face_bvh.h"
 
 #include <vector>
 
@@ -57,14 +58,6 @@ private:
     std::vector<SampledImage> images;
     double colour[4] = {1, 1, 1, 1};
 };
-
-// A 3 x 3 rotation applied to the environment after the look-at, as the
-// model-view matrix holds it (row-major here: m[row][column]).
-struct MapTurn {
-    double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-};
-// The turn of an orientation (identity above 5, as renderSphereMap does).
-MapTurn orientationMapTurn(MapOrientation orientation);
 
 // Fills `bottomFirst` (size x size RGB, GL row order: row 0 at y = -1) with the
 // map the per-texel capture would draw for this eye point and turn; texels

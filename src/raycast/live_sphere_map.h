@@ -3,7 +3,7 @@
 // last one finished; the frame uploads finished maps into one texture.
 #pragma once
 
-#include "envmap/ray_cast_capture.h"
+#include "raycast/ray_cast_capture.h"
 
 #include <condition_variable>
 #include <memory>

@@ -1,7 +1,7 @@
 // Sky sources: the face pictures or the panorama read (JPEG and PNG through the
 // program's readers, with size checks before any pixel memory), and bilinear
 // lookups by direction.
-#include "envmap/sky_source.h"
+#include "raycast/sky_source.h"
 
 #include "platform/file_access.h"
 #include "textures/jpeg_image.h"

@@ -2,7 +2,8 @@
 // shipped environment, the test cube split into 1,536 faces, a closed lumpy
 // mesh with untextured levels seen from off the centre, a cube with a side
 // missing, and a face seen edge-on from the eye.
-#include "envmap/ray_cast_capture.h"
+#include "raycast/ray_cast_capture.h"
+#include "envmap/sphere_map_capture.h"
 
 #include "capture_checks.h"
 #include "core/gl_extensions.h"

@@ -3,7 +3,7 @@
 // the colour depends on the ray's direction only.
 #pragma once
 
-#include "envmap/ray_cast_capture.h"
+#include "raycast/ray_cast_capture.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // FaceBvh: median splits along the widest axis of the triangles' centres,
 // leaves of up to four triangles, front-to-back traversal with a small stack
 // that skips boxes beyond the nearest hit so far.
-#include "envmap/face_bvh.h"
+#include "raycast/face_bvh.h"
 
 #include <algorithm>
 #include <cmath>
