@@ -108,7 +108,9 @@ Scene::Scene()
         environmentMesh = new DxfMesh("data/environment_jpg.dxf");
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
-    paintEnvironmentSky();
+    const bool skyPainted = paintEnvironmentSky();
+    // The maps from data/ show the shipped environment; any other gets its own at once.
+    if ((skyPainted || !userEnvironmentPath.empty()) && loadError == 0) castEnvironmentMaps();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
         teapotModel = new Model3ds("data/teapot.3ds");
