@@ -34,6 +34,7 @@ using Pixels = std::vector<unsigned char>;
 
 // The T view: a 375-pixel square at (213, 113) of the 800 x 600 frame.
 constexpr int viewLeft = 213, viewBottom = 113, viewSide = 375;
+constexpr double pi = 3.14159265358979323846;
 
 // Eight colours, one per octant of directions, so every map orientation
 // shows several of them.
@@ -52,7 +53,7 @@ void writePanorama(const std::string& name)
     Pixels pixels(static_cast<size_t>(width) * height * 3);
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i) {
-            const double longitude = ((i + 0.5) / width) * 2 * M_PI, latitude = M_PI / 2 - (j + 0.5) / height * M_PI;
+            const double longitude = ((i + 0.5) / width) * 2 * pi, latitude = pi / 2 - (j + 0.5) / height * pi;
             octantColour(std::cos(latitude) * -std::cos(longitude), std::sin(latitude),
                          std::cos(latitude) * -std::sin(longitude), &pixels[(static_cast<size_t>(j) * width + i) * 3]);
         }
