@@ -22,7 +22,8 @@ const char* const usage =
     "  --version           show the version and exit\n"
     "  --headless          draw offscreen with software GL, show nothing; message\n"
     "                      boxes go to standard error and take their default answer\n"
-    "                      (the start-up question: No, so a window is used)\n"
+    "                      (the start-up question: No, so a window is used;\n"
+    "                      \"continue in a window?\": Yes)\n"
     "  --frames N          end after N frames, as ESC would\n"
     "  --keys SCRIPT       scripted input, space-separated items (frames count from 1):\n"
     "                        FRAME:KEY        press before that frame, release before the next\n"
@@ -39,7 +40,8 @@ const char* const usage =
     "  --method raycast|gl   how --capture computes: by casting rays on the CPU\n"
     "                      (default) or by drawing the environment once per texel\n"
     "  --size N            map side for --capture: a power of two, 64 to 4096 (256)\n"
-    "  --format raw|png    map files for --capture: headerless RGB or PNG (raw)\n"
+    "  --format raw|png    map files for --capture: headerless RGB or 8-bit RGB PNG\n"
+    "                      (raw)\n"
     "  --out DIR           folder for the --capture maps (the working directory)\n"
     "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
     "                      in the window and for --capture: px nx py ny pz nz, posx\n"
@@ -48,9 +50,9 @@ const char* const usage =
     "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
     "  --png               U, I and F (and --capture) also write each picture as a\n"
     "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
-    "  --model FILE        show FILE (.3ds or .dxf) in place of the teapot, centred\n"
-    "                      and scaled to the teapot's size; its textures are looked\n"
-    "                      up beside it, in any letter case\n"
+    "  --model FILE        show FILE (.3ds or .dxf) as object 2, in place of the\n"
+    "                      teapot, centred and scaled to the teapot's size; its\n"
+    "                      textures are looked up beside it, in any letter case\n"
     "  --model-up y|z      the axis that is up in the model's file (y by default;\n"
     "                      3DS exporters often store z up)\n"
     "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
@@ -63,7 +65,8 @@ const char* const usage =
     "can't start (no video driver, settings refused, no window or scene, a model\n"
     "or environment given that can't be read: standard error says why); 2 for a\n"
     "bad command line; --capture: 1 when a map can't be made or written; --info: 1\n"
-    "when a file can't be read.\n";
+    "when a file can't be read.\n"
+    "More in README.md and docs/ beside the source.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
