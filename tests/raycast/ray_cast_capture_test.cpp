@@ -7,8 +7,8 @@
 
 #include "capture_checks.h"
 #include "core/gl_extensions.h"
-#include "envmap/raw_image_file.h"
 #include "geometry/dxf_mesh.h"
+#include "images/png_encoder.h"
 #include "platform/platform_fake.h"
 #include "support/dxf_writer.h"
 #include "support/gl_test_context.h"
