@@ -5,9 +5,9 @@
 #include "core/input.h"
 #include "core/settings.h"
 #include "core/user_files.h"
-#include "envmap/raw_image_file.h"
 #include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
+#include "images/png_encoder.h"
 #include "raycast/ray_cast_capture.h"
 #include "scene/frame_state.h"
 #include "scene_fixture.h"
@@ -114,8 +114,8 @@ double viewDifference(const Pixels& map)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(viewLeft, viewBottom, viewSide, viewSide, GL_RGB, GL_UNSIGNED_BYTE, frame.data());
     SampledImage image;
-    image.width = image.height = mapSize;
-    image.pixels = map;
+    if (!allocatePicture(image.picture, mapSize, mapSize)) return 255;
+    std::copy(map.begin(), map.end(), image.picture.pixels.get());
     image.wrapS = image.wrapT = GL_CLAMP;
     long long total = 0, count = 0;
     for (int y = 8; y < viewSide - 8; ++y)
@@ -187,7 +187,7 @@ TEST(GivenEnvironmentMaps, TheObjectMirrorsTheGivenEnvironmentFromTheFirstFrame)
         EXPECT_LT(viewDifference(front), 2.0);
         // Not by chance: the front map from data/ looks nothing like it.
         unsigned int shipped = 0;
-        ASSERT_TRUE(loadTexture("spheremap_front.jpg", &shipped));
+        ASSERT_TRUE(loadTexture("spheremap_front.jpg", &shipped, nullptr));
         EXPECT_GT(meanDifference(front, textureImage(shipped)), 20.0);
         glDeleteTextures(1, &shipped);
     }
