@@ -3,6 +3,7 @@
 #include "scene/scene.h"
 
 #include "camera/camera.h"
+#include "core/data_folder.h"
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
@@ -96,22 +97,22 @@ Scene::Scene()
     // The font writes its outcome, 0 or 1, into the flag it is given; it gets
     // one of its own so that it can only add an error, never clear one.
     int fontError = 0;
-    font = new BitmapFont("data/font.bmp", &fontError);
+    font = new BitmapFont(dataPath("font.bmp").c_str(), &fontError);
     if (fontError) loadError = 1;
     camera = new Camera;
-    crossMesh = new DxfMesh("data/6kriz.dxf");
-    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf");
-    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf");
-    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf");
-    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf");
+    crossMesh = new DxfMesh(dataPath("6kriz.dxf").c_str());
+    tetrahedronMesh = new DxfMesh(dataPath("Tetrahedron_4.dxf").c_str());
+    hexahedronMesh = new DxfMesh(dataPath("Hexahedron_6.dxf").c_str());
+    octahedronMesh = new DxfMesh(dataPath("Octahedron_8.dxf").c_str());
+    icosahedronMesh = new DxfMesh(dataPath("Icosahedron_20.dxf").c_str());
     if (userEnvironmentPath.empty())
-        environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+        environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
-        teapotModel = new Model3ds("data/teapot.3ds");
+        teapotModel = new Model3ds(dataPath("teapot.3ds").c_str());
     } else if (lowerExtension(userModelPath) == "dxf") {
         if (readUserMesh(userMesh, userModelPath, "model"))
             fitMesh(*userMesh, teapotSize, userModelZUp);

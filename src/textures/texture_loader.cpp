@@ -70,8 +70,6 @@ bool isRegularFile(const std::string& path)
 
 }  // namespace
 
-const char* const dataFolder = "data/";
-
 bool hasImageExtension(const char* fileName)
 {
     if (!fileName) return false;
@@ -119,7 +117,7 @@ std::string findTextureFile(const std::string& folder, const char* fileName)
     }
 }
 
-int loadTexture(const char* fileName, unsigned int* texture) { return loadTextureIn(dataFolder, fileName, texture); }
+int loadTexture(const char* fileName, unsigned int* texture) { return loadTextureIn(dataFolder(), fileName, texture); }
 
 int loadTextureIn(const std::string& folder, const char* fileName, unsigned int* texture)
 {
