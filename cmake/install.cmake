@@ -21,10 +21,12 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   find_program(HELP2MAN help2man)
   option(LUMIVANE_REQUIRE_MANPAGE "Fail the configuration when help2man is missing (packages)" OFF)
   if(HELP2MAN)
-    set(manpage ${CMAKE_CURRENT_BINARY_DIR}/lumivane.1)
+    # Compressed, as Debian keeps its man pages.
+    set(manpage ${CMAKE_CURRENT_BINARY_DIR}/lumivane.1.gz)
     add_custom_command(OUTPUT ${manpage}
       COMMAND ${HELP2MAN} --no-info --section=1
-        "--name=environment mapping with sphere maps" --output=${manpage} $<TARGET_FILE:lumivane>
+        "--name=environment mapping with sphere maps" --output=lumivane.1 $<TARGET_FILE:lumivane>
+      COMMAND gzip -9nf lumivane.1
       DEPENDS lumivane
       COMMENT "Writing the man page from lumivane --help"
       VERBATIM)

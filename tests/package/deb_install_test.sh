@@ -32,12 +32,12 @@ for package in libsdl2-2.0-0 libjpeg62-turbo libpng16-16 libopengl0 libglu1-mesa
 done
 
 for file in usr/bin/lumivane usr/bin/raw2png usr/share/lumivane/data/environment_jpg.dxf \
-    usr/share/lumivane/data/spheremap_front.jpg usr/share/man/man1/lumivane.1 \
+    usr/share/lumivane/data/spheremap_front.jpg usr/share/man/man1/lumivane.1.gz \
     usr/share/applications/lumivane.desktop usr/share/icons/hicolor/32x32/apps/lumivane.png; do
     [ -f "$root/$file" ] || fail "the package does not install /$file"
 done
 grep -q '^Exec=lumivane$' "$root/usr/share/applications/lumivane.desktop" || fail "desktop entry without Exec=lumivane"
-grep -qF 'capture\fR single' "$root/usr/share/man/man1/lumivane.1" || fail "the man page lacks the options"
+zgrep -qF 'capture\fR single' "$root/usr/share/man/man1/lumivane.1.gz" || fail "the man page lacks the options"
 
 cd "$scratch/work"
 status=0
