@@ -7,6 +7,7 @@
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
+#include "core/window_handles.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
@@ -32,9 +33,17 @@ const char* const sixMapFiles[6] = {
 // The largest side of the teapot's bounds: a user's model is scaled to it.
 constexpr float teapotSize = 4;
 
-TextureFolder besideFile(const std::string& path)
+// The program's own textures in the data folder, the readers' boxes owned by the window.
+TextureFolder dataTextures()
 {
     TextureFolder folder;
+    folder.owner = hWnd;
+    return folder;
+}
+
+TextureFolder besideFile(const std::string& path)
+{
+    TextureFolder folder = dataTextures();
     folder.path = folderOf(path);
     folder.userFiles = true;
     return folder;
@@ -83,12 +92,12 @@ Scene::Scene()
     detectEdgeClamp();
 
     // A missing map ends construction at once; nothing after it is created.
-    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture)) {
+    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture, hWnd)) {
         loadError = 1;
         return;
     }
     for (int i = 0; i < 6; ++i)
-        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i])) {
+        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i], hWnd)) {
             loadError = 1;
             return;
         }
@@ -100,19 +109,19 @@ Scene::Scene()
     font = new BitmapFont(dataPath("font.bmp").c_str(), &fontError);
     if (fontError) loadError = 1;
     camera = new Camera;
-    crossMesh = new DxfMesh(dataPath("6kriz.dxf").c_str());
-    tetrahedronMesh = new DxfMesh(dataPath("Tetrahedron_4.dxf").c_str());
-    hexahedronMesh = new DxfMesh(dataPath("Hexahedron_6.dxf").c_str());
-    octahedronMesh = new DxfMesh(dataPath("Octahedron_8.dxf").c_str());
-    icosahedronMesh = new DxfMesh(dataPath("Icosahedron_20.dxf").c_str());
+    crossMesh = new DxfMesh(dataPath("6kriz.dxf").c_str(), dataTextures());
+    tetrahedronMesh = new DxfMesh(dataPath("Tetrahedron_4.dxf").c_str(), dataTextures());
+    hexahedronMesh = new DxfMesh(dataPath("Hexahedron_6.dxf").c_str(), dataTextures());
+    octahedronMesh = new DxfMesh(dataPath("Octahedron_8.dxf").c_str(), dataTextures());
+    icosahedronMesh = new DxfMesh(dataPath("Icosahedron_20.dxf").c_str(), dataTextures());
     if (userEnvironmentPath.empty())
-        environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str());
+        environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str(), dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
-        teapotModel = new Model3ds(dataPath("teapot.3ds").c_str());
+        teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());
     } else if (lowerExtension(userModelPath) == "dxf") {
         if (readUserMesh(userMesh, userModelPath, "model"))
             fitMesh(*userMesh, teapotSize, userModelZUp);
