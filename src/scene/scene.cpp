@@ -3,6 +3,7 @@
 #include "scene/scene.h"
 
 #include "camera/camera.h"
+#include "core/data_folder.h"
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
@@ -32,7 +33,7 @@ const char* const sixMapFiles[6] = {
 // The largest side of the teapot's bounds: a user's model is scaled to it.
 constexpr float teapotSize = 4;
 
-// The program's own textures under data/, the readers' boxes owned by the window.
+// The program's own textures in the data folder, the readers' boxes owned by the window.
 TextureFolder dataTextures()
 {
     TextureFolder folder;
@@ -105,22 +106,22 @@ Scene::Scene()
     // The font writes its outcome, 0 or 1, into the flag it is given; it gets
     // one of its own so that it can only add an error, never clear one.
     int fontError = 0;
-    font = new BitmapFont("data/font.bmp", &fontError);
+    font = new BitmapFont(dataPath("font.bmp").c_str(), &fontError);
     if (fontError) loadError = 1;
     camera = new Camera;
-    crossMesh = new DxfMesh("data/6kriz.dxf", dataTextures());
-    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf", dataTextures());
-    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf", dataTextures());
-    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf", dataTextures());
-    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf", dataTextures());
+    crossMesh = new DxfMesh(dataPath("6kriz.dxf").c_str(), dataTextures());
+    tetrahedronMesh = new DxfMesh(dataPath("Tetrahedron_4.dxf").c_str(), dataTextures());
+    hexahedronMesh = new DxfMesh(dataPath("Hexahedron_6.dxf").c_str(), dataTextures());
+    octahedronMesh = new DxfMesh(dataPath("Octahedron_8.dxf").c_str(), dataTextures());
+    icosahedronMesh = new DxfMesh(dataPath("Icosahedron_20.dxf").c_str(), dataTextures());
     if (userEnvironmentPath.empty())
-        environmentMesh = new DxfMesh("data/environment_jpg.dxf", dataTextures());
+        environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str(), dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
-        teapotModel = new Model3ds("data/teapot.3ds", dataTextures());
+        teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());
     } else if (lowerExtension(userModelPath) == "dxf") {
         if (readUserMesh(userMesh, userModelPath, "model"))
             fitMesh(*userMesh, teapotSize, userModelZUp);
