@@ -3,9 +3,11 @@
 #include "scene/scene.h"
 
 #include "camera/camera.h"
+#include "core/data_folder.h"
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
+#include "core/window_handles.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
@@ -31,9 +33,17 @@ const char* const sixMapFiles[6] = {
 // The largest side of the teapot's bounds: a user's model is scaled to it.
 constexpr float teapotSize = 4;
 
-TextureFolder besideFile(const std::string& path)
+// The program's own textures in the data folder, the readers' boxes owned by the window.
+TextureFolder dataTextures()
 {
     TextureFolder folder;
+    folder.owner = hWnd;
+    return folder;
+}
+
+TextureFolder besideFile(const std::string& path)
+{
+    TextureFolder folder = dataTextures();
     folder.path = folderOf(path);
     folder.userFiles = true;
     return folder;
@@ -82,12 +92,12 @@ Scene::Scene()
     detectEdgeClamp();
 
     // A missing map ends construction at once; nothing after it is created.
-    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture)) {
+    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture, hWnd)) {
         loadError = 1;
         return;
     }
     for (int i = 0; i < 6; ++i)
-        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i])) {
+        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i], hWnd)) {
             loadError = 1;
             return;
         }
@@ -96,22 +106,22 @@ Scene::Scene()
     // The font writes its outcome, 0 or 1, into the flag it is given; it gets
     // one of its own so that it can only add an error, never clear one.
     int fontError = 0;
-    font = new BitmapFont("data/font.bmp", &fontError);
+    font = new BitmapFont(dataPath("font.bmp").c_str(), &fontError);
     if (fontError) loadError = 1;
     camera = new Camera;
-    crossMesh = new DxfMesh("data/6kriz.dxf");
-    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf");
-    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf");
-    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf");
-    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf");
+    crossMesh = new DxfMesh(dataPath("6kriz.dxf").c_str(), dataTextures());
+    tetrahedronMesh = new DxfMesh(dataPath("Tetrahedron_4.dxf").c_str(), dataTextures());
+    hexahedronMesh = new DxfMesh(dataPath("Hexahedron_6.dxf").c_str(), dataTextures());
+    octahedronMesh = new DxfMesh(dataPath("Octahedron_8.dxf").c_str(), dataTextures());
+    icosahedronMesh = new DxfMesh(dataPath("Icosahedron_20.dxf").c_str(), dataTextures());
     if (userEnvironmentPath.empty())
-        environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+        environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str(), dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
-        teapotModel = new Model3ds("data/teapot.3ds");
+        teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());
     } else if (lowerExtension(userModelPath) == "dxf") {
         if (readUserMesh(userMesh, userModelPath, "model"))
             fitMesh(*userMesh, teapotSize, userModelZUp);
