@@ -11,7 +11,6 @@
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
-#include "platform/file_access.h"
 #include "platform/platform.h"
 #include "raycast/live_sphere_map.h"
 #include "textures/bitmap_font.h"
@@ -64,24 +63,19 @@ int faceCount(const DxfMesh& mesh)
 }
 
 // Reads a user's DXF file; false (after the reader's message or ours) when it
-// can't be read or holds no face.
+// can't be read or holds no face. A failure sets loadError, as the reader's own do.
 bool readUserMesh(DxfMesh*& mesh, const std::string& path, const char* what)
 {
-    const int errorBefore = loadError;
-    loadError = 0;
     mesh = new DxfMesh(path.c_str(), besideFile(path));
-    bool read = loadError == 0 && faceCount(*mesh) > 0;
-    if (loadError == 0 && !read) reportUserFile("The " + std::string(what) + " " + path + " holds no 3DFACE to show.");
-    if (!read) {
-        // The reader is silent about a file it can't open.
-        std::FILE* probe = openRegularFile(path.c_str(), "rb");
-        if (!probe)
-            reportUserFile("The " + std::string(what) + " " + path + " can't be opened.");
-        else
-            std::fclose(probe);
+    const ReadResult& result = mesh->readResult();
+    if (result.refusal == ReadRefusal::notOpened) {
+        // The reader has no message for a file it can't open.
+        reportUserFile("The " + std::string(what) + " " + path + " can't be opened.");
+    } else if (result.read() && faceCount(*mesh) == 0) {
+        reportUserFile("The " + std::string(what) + " " + path + " holds no 3DFACE to show.");
+        loadError = 1;
     }
-    loadError = errorBefore || !read;
-    return read;
+    return result.read() && faceCount(*mesh) > 0;
 }
 
 }  // namespace
