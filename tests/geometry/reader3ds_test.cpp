@@ -32,9 +32,7 @@ protected:
         writeWholeFile("m.3ds", bytes);
         fakeReset();
         ModelData3ds model;
-        Reader3ds reader;
-        reader.read(model, "m.3ds");
-        lastReadDamaged = reader.damaged();
+        lastRead = Reader3ds().read(model, "m.3ds");
         expectConsistent(model);
         return model;
     }
@@ -62,7 +60,7 @@ protected:
     }
 
     std::unique_ptr<ScratchDirectory> scratch;
-    bool lastReadDamaged = false;
+    ReadResult lastRead;  // what readBytes's read returned
 };
 
 void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-6f)
@@ -447,20 +445,19 @@ TEST_F(Reading3ds, DeepNestingEndsCleanly)
 }
 
 // Every read is consistent (readBytes checks what drawing relies on). A file
-// cut anywhere is noticed, as damage or in a box, and gives no more than the
-// whole file holds; a changed byte never gives more vertices, faces or
+// cut anywhere is refused and gives no more than the whole file holds; a changed byte never gives more vertices, faces or
 // texture coordinates than the file has bytes for.
 TEST_F(Reading3ds, EveryTruncationAndEveryFlippedByte)
 {
     // Ours, and another program's (material before the mesh version).
     for (const std::string& whole : {texturedModel(), foreignBox3ds("HULL.PNG", "SAIL.JPG")}) {
         const ModelData3ds full = readBytes(whole);
-        ASSERT_FALSE(lastReadDamaged);
+        ASSERT_TRUE(lastRead.read()) << lastRead.cause;
         ASSERT_GT(full.objectCount, 0);
         for (size_t length = 0; length < whole.size(); ++length) {
             SCOPED_TRACE(length);
             const ModelData3ds cut = readBytes(whole.substr(0, length));
-            EXPECT_TRUE(lastReadDamaged || !fakeMessageBoxes().empty());
+            EXPECT_FALSE(lastRead.read());
             ASSERT_LE(cut.objectCount, full.objectCount);
             EXPECT_LE(cut.materialCount, full.materialCount);
             for (int k = 0; k < cut.objectCount; ++k) {
