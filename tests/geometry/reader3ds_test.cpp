@@ -445,8 +445,8 @@ TEST_F(Reading3ds, DeepNestingEndsCleanly)
 }
 
 // Every read is consistent (readBytes checks what drawing relies on). A file
-// cut anywhere is refused and gives no more than the whole file holds; a changed byte never gives more vertices, faces or
-// texture coordinates than the file has bytes for.
+// cut anywhere is refused and gives no more than the whole file holds; a changed byte never gives more vertices, faces
+// or texture coordinates than the file has bytes for.
 TEST_F(Reading3ds, EveryTruncationAndEveryFlippedByte)
 {
     // Ours, and another program's (material before the mesh version).
