@@ -17,8 +17,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -137,6 +139,49 @@ TEST_F(UserFiles, ADxfModelTakesTheTeapotsPlace)
     frameState.objectIndex = 2;
     fixture.frame();
     EXPECT_NE(centrePixel(), environment);
+}
+
+// Every map the frame can bind made one colour, so whatever mirrors the map
+// shows that colour.
+void paintMaps(Scene& scene, const unsigned char rgb[3])
+{
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), rgb, rgb + 3);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (unsigned int texture :
+         {scene.sphereMapTexture, scene.sixMapTextures[0], scene.sixMapTextures[1], scene.sixMapTextures[2],
+          scene.sixMapTextures[3], scene.sixMapTextures[4], scene.sixMapTextures[5]}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+}
+
+// A user's model mirrors the map on every part, in every mapping mode and
+// with either map count: a DXF whose layer names no picture, and 3DS
+// models with and without textures. The middle of the picture shows the map's colour.
+TEST_F(UserFiles, TheUsersModelMirrorsTheMapEverywhere)
+{
+    writeWholeFile("models/plain.3ds", foreignBox3ds("", ""));
+    const unsigned char magenta[3] = {230, 20, 210};
+    for (const char* path : {"models/cube.dxf", "models/box.3ds", "models/plain.3ds"}) {
+        userModelPath = path;
+        ASSERT_TRUE(fixture.build()) << path;
+        paintMaps(*fixture.scene, magenta);
+        for (int mode = 0; mode < 3; ++mode)
+            for (bool six : {false, true}) {
+                SCOPED_TRACE(std::string(path) + " mode " + std::to_string(mode) + (six ? " six maps" : " one map"));
+                frameState.objectIndex = 2;
+                frameState.texGenMode = mode;
+                frameState.useSixMaps = six;
+                // The first frame is lit: the mirror's own colour shows from the second on.
+                fixture.frame();
+                fixture.frame();
+                const std::array<int, 3> centre = centrePixel();
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[size_t(k)], magenta[k], 8) << k;
+            }
+        fixture.destroy();
+    }
 }
 
 // A cube whose six layers name pictures beside it (one PNG in another case,
