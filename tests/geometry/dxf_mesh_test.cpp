@@ -694,9 +694,9 @@ TEST_F(DxfDrawing, ThePreparedListsGoWithTheMesh)
     face.layer = "l";
     std::unique_ptr<DxfMesh> mesh = readText(dxfText({face}));
     mesh->prepare();
-    EXPECT_EQ(liveDisplayLists().size(), before.size() + 2) << "one list per mode";
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 3) << "one list per mode";
     mesh->prepare();
-    EXPECT_EQ(liveDisplayLists().size(), before.size() + 2) << "preparing again replaces them";
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 3) << "preparing again replaces them";
     mesh.reset();
     EXPECT_EQ(liveDisplayLists(), before);
 }

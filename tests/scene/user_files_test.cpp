@@ -220,13 +220,16 @@ TEST_F(UserFiles, FilesThatCantBeReadFailTheScene)
     writeWholeFile("models/empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
     writeWholeFile("models/text.3ds", "this is no 3DS file");
     fs::create_directory("models/folder.dxf");
+    writeWholeFile("models/broken.3ds", foreignBox3ds("", "").substr(0, 40));
+    // Each failure is told once: the reader's box or ours, never both.
     struct Case {
         const char* model;
         const char* environment;
-        const char* firstMessage;
+        const char* message;
     } cases[] = {
         {"models/missing.3ds", "", "Unable to find the file: models/missing.3ds!"},
         {"models/text.3ds", "", "Unable to load PRIMARY chuck from file: models/text.3ds!"},
+        {"models/broken.3ds", "", "The model models/broken.3ds holds no triangles to show."},
         {"models/missing.dxf", "", "The model models/missing.dxf can't be opened."},
         {"models/empty.dxf", "", "The model models/empty.dxf holds no 3DFACE to show."},
         {"", "models/empty.dxf", "The environment models/empty.dxf holds no 3DFACE to show."},
@@ -240,8 +243,8 @@ TEST_F(UserFiles, FilesThatCantBeReadFailTheScene)
         userFileFailed = false;
         EXPECT_FALSE(fixture.build());
         EXPECT_TRUE(userFileFailed);
-        ASSERT_FALSE(fakeMessageBoxes().empty());
-        EXPECT_EQ(fakeMessageBoxes()[0].text, c.firstMessage);
+        ASSERT_EQ(fakeMessageBoxes().size(), 1u);
+        EXPECT_EQ(fakeMessageBoxes()[0].text, c.message);
         fixture.destroy();
         fakeReset();
     }
