@@ -196,13 +196,18 @@ void storeMapInTexture(unsigned int texture, const unsigned char* bottomFirst, i
         [&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomFirst); });
 }
 
-void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment, const CaptureWindow& window)
+CaptureResult captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
+                               const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSphereMap(eye, texture, environment, window), window.window);
+    CaptureResult result = tryCaptureSphereMap(eye, texture, environment, window);
+    showCaptureProblems(result, window.window);
+    return result;
 }
 
-void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
-                          const CaptureWindow& window)
+CaptureResult captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                                   const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSixSphereMaps(eye, textures, environment, window), window.window);
+    CaptureResult result = tryCaptureSixSphereMaps(eye, textures, environment, window);
+    showCaptureProblems(result, window.window);
+    return result;
 }
