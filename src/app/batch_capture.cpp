@@ -6,6 +6,7 @@
 #include "app/program_options.h"
 #include "core/projection.h"
 #include "core/settings.h"
+#include "envmap/capture_progress.h"
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
@@ -22,9 +23,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -79,8 +82,10 @@ void frameCaptureState()
     glColor3f(1, 1, 1);
 }
 
-// One map drawn texel by texel and read back, bottom row first.
-bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientation, Pixels& bottomFirst)
+// One map drawn texel by texel and read back, bottom row first. False after
+// a message when the GL can't hold it, or when `progress` stopped it.
+bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientation, Pixels& bottomFirst,
+                 CaptureProgress& progress)
 {
     MapRenderTarget target(size, size);
     if (!target.ready()) {
@@ -91,7 +96,7 @@ bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientatio
     glViewport(0, 0, size, size);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     loadCapturePerspective();
-    renderSphereMap(size, size, Vec3(0, 0, 0), environment, orientation);
+    if (!renderSphereMap(size, size, Vec3(0, 0, 0), environment, orientation, &progress)) return false;
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -142,6 +147,28 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
     return environment;
 }
 
+// The ray cast on a thread of its own while this one watches it: shows the
+// progress, pumps the messages and stops the cast when asked. False when it
+// was stopped.
+bool castWatched(const MapEnvironment& environment, int size, MapOrientation orientation, Pixels& bottomFirst,
+                 CaptureProgress& progress)
+{
+    const MapTurn turn = orientationMapTurn(orientation);
+    CastWatch watch;
+    std::future<bool> cast;
+    try {
+        cast = std::async(std::launch::async, [&] {
+            return castSphereMap(environment, size, Vec3(0, 0, 0), turn, bottomFirst.data(), 0, &watch);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare for the cast: it runs here, unwatched.
+        return castSphereMap(environment, size, Vec3(0, 0, 0), turn, bottomFirst.data());
+    }
+    while (cast.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        if (!progress.keepGoing(double(watch.rowsDone.load()) / size)) watch.stop = true;
+    return cast.get();
+}
+
 }  // namespace
 
 bool batchCaptureUsesSky(const ProgramOptions& options)
@@ -175,18 +202,27 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
     }
 
     const bool six = options.capture == CaptureMode::six;
+    const int mapCount = six ? 6 : 1;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    for (int i = 0; i < (six ? 6 : 1); ++i) {
+    CaptureProgress progress(mapCount, nullptr);
+    for (int i = 0; i < mapCount; ++i) {
         const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
-        if (rayCast) {
-            castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
-        } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
+        const char* name = six ? sixMapFileNames[i] : sphereMapFileName;
+        progress.startMap(i, name);
+        const bool computed = rayCast ? castWatched(*environment, size, orientation, bottomFirst, progress)
+                                      : perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst, progress);
+        if (progress.stopped() != CaptureProgress::Stop::none) {
+            // Every map written before is whole; the one begun is dropped.
+            progress.reportInterruption();
+            return interruptedStatus;
+        }
+        if (!computed) {
             status = 1;
             break;
         }
-        if (!writeMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), bottomFirst, topFirst))
-            status = 1;
+        progress.finishMap();
+        if (!writeMap(options, mapPath(options, name), bottomFirst, topFirst)) status = 1;
     }
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

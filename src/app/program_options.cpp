@@ -76,6 +76,8 @@ const char* const usage =
     "      error says why); --capture: a map can't be made or written; --info: a\n"
     "      file can't be read\n"
     "  2   a bad command line or key script\n"
+    "  130 --capture stopped by Ctrl+C or a termination signal (the maps\n"
+    "      written before it are whole)\n"
     "\n"
     "More in README.md and docs/ beside the source.\n";
 

@@ -26,6 +26,9 @@ const char* const sixMapFileNames[6] = {
 namespace {
 
 const char* const captureCaption = "Sphere map";
+// A long row is interrupted this often: at 4096 texels a row takes a tenth
+// of a second on a software GL.
+constexpr int checkTexels = 256;
 
 void appendProblem(CaptureResult& result, const std::string& problem, bool tellUser)
 {
@@ -115,13 +118,16 @@ void showCaptureProblems(const CaptureResult& result, WindowHandle owner)
 
 }  // namespace
 
-void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation)
+bool renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation,
+                     CaptureProgress* progress)
 {
-    if (width < 2 || height < 2) return;
+    if (width < 2 || height < 2) return true;
     const OrientationTurn turn = orientationTurn(orientation);
     for (int r = 0; r < height; ++r) {
         const double y = (static_cast<double>(r) / (height - 1) - 0.5) * 2;
         for (int c = 0; c < width; ++c) {
+            if (progress && c % checkTexels == 0 && !progress->keepGoing((r + static_cast<double>(c) / width) / height))
+                return false;
             const double x = (static_cast<double>(c) / (width - 1) - 0.5) * 2;
             const double radius2 = x * x + y * y;
             if (radius2 > 1) continue;
@@ -135,6 +141,7 @@ void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& envi
             environment.draw(1);
         }
     }
+    return true;
 }
 
 CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
@@ -151,10 +158,14 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             loadCaptureProjection();
             progress.startMap(0, sphereMapFileName);
-            renderSphereMap(mapSize, mapSize, eye, environment, MapOrientation::front);
-            copyMapToTexture(texture);
-            saveMapFile(result, sphereMapFileName);
-            progress.finishMap();
+            if (renderSphereMap(mapSize, mapSize, eye, environment, MapOrientation::front, &progress)) {
+                copyMapToTexture(texture);
+                saveMapFile(result, sphereMapFileName);
+                progress.finishMap();
+            } else {
+                progress.reportInterruption();
+                result.interrupted = true;
+            }
         }
     }
     restoreScreenProjection(window);
@@ -175,7 +186,11 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
             for (int i = 0; i < 6; ++i) {
                 progress.startMap(i, sixMapFileNames[i]);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                renderSphereMap(mapSize, mapSize, eye, environment, static_cast<MapOrientation>(i));
+                if (!renderSphereMap(mapSize, mapSize, eye, environment, static_cast<MapOrientation>(i), &progress)) {
+                    progress.reportInterruption();
+                    result.interrupted = true;
+                    break;
+                }
                 copyMapToTexture(textures[i]);
                 bool stop = saveMapFile(result, sixMapFileNames[i]);
                 progress.finishMap();

@@ -8,6 +8,7 @@
 
 #include <string>
 
+class CaptureProgress;
 class DxfMesh;
 
 constexpr int mapSize = 256;
@@ -22,8 +23,11 @@ extern const char* const sixMapFileNames[6];  // "spheremap_left.raw" .. "sphere
 // buffer, one 1 x 1 viewport per texel inside the unit disc. Expects the
 // capture projection loaded and the model-view matrix selected; leaves the
 // viewport and model-view matrix at the last texel's. Width and height below
-// 2 draw nothing.
-void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation);
+// 2 draw nothing. With `progress`, asks it between rows (and every 256
+// texels of a long row) whether to go on, and stops at once when not, the
+// map drawn in part. Returns true when the map was drawn whole.
+bool renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation,
+                     CaptureProgress* progress = nullptr);
 
 // The window a capture runs in: its title shows the progress and it owns the
 // capture's message box; its device context (when there is one) is swapped
@@ -40,6 +44,9 @@ struct CaptureWindow {
 struct CaptureResult {
     std::string problem;    // what went wrong, one line per failure
     bool tellUser = false;  // the interactive capture shows `problem` in a message box
+    // ESC, a close request or a signal stopped it: the map being computed
+    // was dropped, the maps finished before it were kept (texture and file).
+    bool interrupted = false;
     bool ok() const { return problem.empty(); }
 };
 
@@ -62,9 +69,13 @@ void storeMapInTexture(unsigned int texture, const unsigned char* bottomFirst, i
 
 // The frame's captures (keys U and I): as the try variants; out of memory and
 // files that can't be created are told on standard error only, other failures
-// in a message box. While they run, the window title shows which map is being
-// computed and standard error gets one line per map with its time. Return
-// what they told, so that the caller can also show what had no box.
+// in a message box. While they run, the window's messages are pumped, the
+// title shows which map is being computed and how far it is, and standard
+// error gets one line per map with its time (a bar on a terminal); ESC, a
+// close request or a signal stops them between rows with "capture
+// interrupted" on standard error, the key or the quit message left for the
+// main loop. Return what they told, so that the caller can also show what
+// had no box.
 CaptureResult captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
                                const CaptureWindow& window);
 CaptureResult captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,

@@ -336,6 +336,23 @@ bool queryPerformanceCounter(int64_t& counter);
 uint32_t millisecondClock();
 
 // ---------------------------------------------------------------------------
+// Interruption and standard error
+
+// True once an interrupt or termination signal has reached the program since
+// platformStart: Ctrl+C or SIGTERM (on Windows the console's Ctrl+C or
+// Ctrl+Break). The first such signal also asks the newest window to close
+// (one msgClose, as the close button would), so a program that only reads its
+// messages ends as before. Cheap, and safe from any thread: a long
+// computation asks it between its steps, without taking messages. False
+// before platformStart.
+bool interruptRequested();
+
+// True when standard error goes to a terminal (on Windows a console), where a
+// line can be redrawn in place with a carriage return; false for a file, a
+// pipe, or no standard error at all.
+bool standardErrorIsTerminal();
+
+// ---------------------------------------------------------------------------
 // Large pixel buffers (map captures, screen grabs): null when the memory can't
 // be had. Release with releasePixelBuffer (null is ignored).
 unsigned char* allocatePixelBuffer(size_t bytes);

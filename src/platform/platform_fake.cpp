@@ -9,6 +9,7 @@
 #include "platform/file_access.h"
 #include "platform/output_file_steps.h"
 #include "platform/window_system.h"
+#include "platform/window_system_common.h"
 
 #include <cstdlib>
 #include <deque>
@@ -31,6 +32,9 @@ std::function<void(int)> swapHook;
 int swapCount = 0;
 std::function<void(int)> waitHook;
 int waitCount = 0;
+std::function<void(int)> peekHook;
+int peekCount = 0;
+bool standardErrorTerminal = false;
 
 // True when the step is to fail this time.
 bool fails(FakeStep step)
@@ -92,6 +96,10 @@ void fakeReset()
     swapCount = 0;
     waitHook = nullptr;
     waitCount = 0;
+    peekHook = nullptr;
+    peekCount = 0;
+    standardErrorTerminal = false;
+    windowSystem::forgetInterrupt();
     noteFailureCause("");
     boxes.clear();
     answers.clear();
@@ -248,7 +256,17 @@ bool waitMessage()
     if (waitHook) waitHook(waitCount);
     return windowSystem::waitMessage(false);
 }
-bool peekMessage(Message& message) { return windowSystem::peekMessage(message); }
+bool peekMessage(Message& message)
+{
+    ++peekCount;
+    if (peekHook) peekHook(peekCount);
+    return windowSystem::peekMessage(message);
+}
+bool interruptRequested() { return windowSystem::interruptRequested(); }
+bool standardErrorIsTerminal() { return standardErrorTerminal; }
+void fakeRaiseInterrupt() { windowSystem::noteInterrupt(); }
+void fakeSetStandardErrorTerminal(bool terminal) { standardErrorTerminal = terminal; }
+void fakeOnPeekMessage(std::function<void(int)> hook) { peekHook = std::move(hook); }
 bool translateMessage(const Message& message) { return windowSystem::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return windowSystem::dispatchMessage(message); }
 bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)

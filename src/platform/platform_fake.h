@@ -78,6 +78,17 @@ void fakeOnSwapBuffers(std::function<void(int swapNumber)> hook);
 // Cleared by fakeReset.
 void fakeOnWaitMessage(std::function<void(int waitNumber)> hook);
 
+// An interrupt signal as the window system's handler notes it:
+// interruptRequested is true from now on and the newest window is asked to
+// close, as for a real Ctrl+C. Cleared by fakeReset.
+void fakeRaiseInterrupt();
+// What standardErrorIsTerminal answers: false until set, and after fakeReset.
+void fakeSetStandardErrorTerminal(bool terminal);
+// Called by every peekMessage with its number since the last fakeReset, before
+// it looks at the queue: lets a test act in the middle of a long operation
+// that pumps messages (a capture). Cleared by fakeReset.
+void fakeOnPeekMessage(std::function<void(int peekNumber)> hook);
+
 // Current value of the cursor display counter.
 int fakeCursorCounter();
 

@@ -69,6 +69,8 @@ bool swapBuffers(DeviceContext deviceContext) { return windowSystem::swapBuffers
 bool setWindowTitle(WindowHandle window, const char* title) { return windowSystem::setWindowTitle(window, title); }
 bool waitMessage() { return windowSystem::waitMessage(true); }
 bool peekMessage(Message& message) { return windowSystem::peekMessage(message); }
+bool interruptRequested() { return windowSystem::interruptRequested(); }
+bool standardErrorIsTerminal() { return windowSystem::standardErrorIsTerminal(); }
 bool translateMessage(const Message& message) { return windowSystem::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return windowSystem::dispatchMessage(message); }
 bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)

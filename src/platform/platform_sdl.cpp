@@ -35,12 +35,18 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 struct PlatformDeviceContext {
     PlatformWindow* window;
@@ -64,6 +70,9 @@ namespace windowSystem {
 namespace {
 
 bool started = false;
+// The handlers the program found for SIGINT and SIGTERM, put back by stop.
+using SignalHandler = void (*)(int);
+SignalHandler previousInterrupt = SIG_DFL, previousTermination = SIG_DFL;
 bool offscreen = false;
 bool glLibraryHeld = false;  // start took a reference on SDL's GL library, stop gives it back
 std::deque<Message> queue;
@@ -96,6 +105,19 @@ PlatformWindow* findNative(Uint32 windowId)
         if (window->native && SDL_GetWindowID(window->native) == windowId) return window;
     }
     return nullptr;
+}
+
+// Ctrl+C and SIGTERM are only noted here; the message queue and
+// interruptRequested tell the program. (SDL's own handlers are turned off:
+// they would only queue a quit event that a busy program never reads.)
+void onSignal(int) { windowSystem::noteInterrupt(); }
+
+void takeSignals()
+{
+    windowSystem::forgetInterrupt();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    previousInterrupt = std::signal(SIGINT, onSignal);
+    previousTermination = std::signal(SIGTERM, onSignal);
 }
 
 PlatformWindow* anyWindow() { return static_cast<PlatformWindow*>(newestWindow()); }
@@ -274,6 +296,13 @@ SDL_Surface* makeProgramIcon()
     return icon;
 }
 
+// A signal noted since asks the newest window to close, once.
+void closeOnSignal()
+{
+    PlatformWindow* window = anyWindow();
+    if (window && windowSystem::takeInterruptForClose()) queueMessage(window, msgClose, 0, 0);
+}
+
 intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
     if (!window || !window->windowClass.windowProc) return 0;
@@ -288,6 +317,7 @@ intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wPar
 bool start(bool wantHeadless)
 {
     if (started) return true;
+    takeSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "lumivane: the video driver does not start: %s\n", SDL_GetError());
         return false;
@@ -301,6 +331,7 @@ bool start(bool wantHeadless)
 bool start(bool wantHeadless)
 {
     if (started) return true;
+    takeSignals();
     bool desktop = false;
     if (!wantHeadless) {
         const char* display = std::getenv("DISPLAY");
@@ -356,6 +387,8 @@ void stop()
     glLibraryHeld = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+    std::signal(SIGINT, previousInterrupt);
+    std::signal(SIGTERM, previousTermination);
     started = false;
 }
 
@@ -682,6 +715,17 @@ bool setWindowTitle(WindowHandle handle, const char* title)
     return true;
 }
 
+bool interruptRequested() { return windowSystem::interruptNoted(); }
+
+bool standardErrorIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 const char* windowTitle(WindowHandle handle)
 {
     PlatformWindow* window = findWindow(handle);
@@ -697,6 +741,7 @@ bool waitMessage(bool block)
     // and then lets an interrupt or termination signal close the program.
     if (block && SDL_WaitEventTimeout(&event, signalCheckMilliseconds)) convertEvent(event);
     while (SDL_PollEvent(&event)) convertEvent(event);
+    closeOnSignal();
     return !queue.empty() || quitPosted;
 }
 
@@ -706,6 +751,7 @@ bool peekMessage(Message& message)
         SDL_Event event;
         while (SDL_PollEvent(&event)) convertEvent(event);
     }
+    closeOnSignal();
     if (!queue.empty()) {
         message = queue.front();
         queue.pop_front();

@@ -60,6 +60,7 @@ namespace windowSystem {
 namespace {
 
 bool started = false;
+DWORD mainThread = 0;  // the thread that started the window system, woken by Ctrl+C
 bool offscreen = false;
 std::map<std::string, HICON> classIcons;
 // Mouse moves posted by the program (scripted input): dispatching one moves
@@ -229,12 +230,33 @@ void frameSize(uint32_t style, uint32_t exStyle, long long& width, long long& he
     height = (long long)frame.bottom - frame.top;
 }
 
+// The console's Ctrl+C and Ctrl+Break arrive on a thread of their own: they
+// are noted, and the program's thread is woken from its wait for messages.
+// Closing the console or logging off is left to the system.
+BOOL WINAPI onConsoleControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    noteInterrupt();
+    PostThreadMessageW(mainThread, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+// A signal noted since asks the newest window to close, once.
+void closeOnSignal()
+{
+    auto* window = static_cast<PlatformWindow*>(newestWindow());
+    if (window && window->native && takeInterruptForClose()) PostMessageW(window->native, WM_CLOSE, 0, 0);
+}
+
 }  // namespace
 
 bool start(bool wantHeadless)
 {
     if (started) return true;
     offscreen = wantHeadless;
+    forgetInterrupt();
+    mainThread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
     started = true;
     return true;
 }
@@ -242,6 +264,7 @@ bool start(bool wantHeadless)
 void stop()
 {
     if (!started) return;
+    SetConsoleCtrlHandler(onConsoleControl, FALSE);
     started = false;
 }
 
@@ -520,6 +543,7 @@ bool swapBuffers(DeviceContext deviceContext)
 
 bool waitMessage(bool block)
 {
+    closeOnSignal();
     MSG native;
     if (PeekMessageW(&native, nullptr, 0, 0, PM_NOREMOVE)) return true;
     if (!block) return false;
@@ -531,6 +555,7 @@ bool waitMessage(bool block)
 
 bool peekMessage(Message& message)
 {
+    closeOnSignal();
     MSG native;
     if (!PeekMessageW(&native, nullptr, 0, 0, PM_REMOVE)) return false;
     lastNative = native;
@@ -652,6 +677,15 @@ bool setWindowTitle(WindowHandle handle, const char* title)
     const std::string& shown = retitle(*window, title);
     if (window->native) SetWindowTextW(window->native, wide(shown.c_str()).c_str());
     return true;
+}
+
+bool interruptRequested() { return interruptNoted(); }
+
+bool standardErrorIsTerminal()
+{
+    DWORD mode = 0;
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    return error && error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode);
 }
 
 const char* windowTitle(WindowHandle handle)

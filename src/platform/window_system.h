@@ -56,6 +56,8 @@ int showCursor(bool show);
 bool getCursorPos(Point& point);
 bool setCursorPos(int x, int y);
 bool placeCursor(int x, int y);
+bool interruptRequested();
+bool standardErrorIsTerminal();
 
 // The real clocks.
 bool queryPerformanceFrequency(int64_t& frequency);

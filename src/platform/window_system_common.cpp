@@ -2,6 +2,7 @@
 #include "platform/window_system_common.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace windowSystem {
@@ -157,6 +158,23 @@ intptr_t packPoint(int x, int y)
 Point unpackPoint(intptr_t lParam)
 {
     return Point{int16_t(uint16_t(lParam & 0xFFFF)), int16_t(uint16_t((lParam >> 16) & 0xFFFF))};
+}
+
+namespace {
+
+// Lock-free, so the signal handler may write them.
+std::atomic<bool> interrupted{false};
+std::atomic<bool> closeAsked{false};
+
+}  // namespace
+
+void noteInterrupt() { interrupted.store(true); }
+bool interruptNoted() { return interrupted.load(); }
+bool takeInterruptForClose() { return interrupted.load() && !closeAsked.exchange(true); }
+void forgetInterrupt()
+{
+    interrupted.store(false);
+    closeAsked.store(false);
 }
 
 }  // namespace windowSystem

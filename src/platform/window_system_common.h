@@ -90,4 +90,15 @@ int firstAnswer(unsigned flags);
 intptr_t packPoint(int x, int y);
 Point unpackPoint(intptr_t lParam);
 
+// Interrupt signals, as both window systems take them: the system's handler
+// notes one (safe inside a signal handler and from any thread); the message
+// queue turns the first into a close request for the newest window.
+void noteInterrupt();
+bool interruptNoted();
+// True once for the interrupt noted first, when it has not been turned into
+// a close request yet.
+bool takeInterruptForClose();
+// Forgets a noted interrupt (at start, and when a test begins anew).
+void forgetInterrupt();
+
 }  // namespace windowSystem

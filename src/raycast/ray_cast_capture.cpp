@@ -139,10 +139,10 @@ bool MeshEnvironment::colourAlong(const double origin[3], const double direction
     return true;
 }
 
-void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
-                   unsigned char* bottomFirst, int threads)
+bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
+                   unsigned char* bottomFirst, int threads, CastWatch* watch)
 {
-    if (size < 2) return;
+    if (size < 2) return true;
     // The environment is turned by M after the look-at, so the ray leaves
     // M^T eye along M^T R in the environment's own frame.
     const double(*m)[3] = turn.m;
@@ -159,6 +159,7 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
             const int first = nextRow.fetch_add(rowsPerTake);
             if (first >= size) return;
             for (int r = first; r < std::min(size, first + rowsPerTake); ++r) {
+                if (watch && watch->stop.load(std::memory_order_relaxed)) return;
                 unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
                 const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
                 for (int c = 0; c < size; ++c) {
@@ -177,6 +178,7 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
                     for (double& d : direction) d /= length;
                     environment.colourAlong(origin, direction, texel);
                 }
+                if (watch) watch->rowsDone.fetch_add(1, std::memory_order_relaxed);
             }
         }
     };
@@ -191,4 +193,5 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
     }
     castRows();
     for (std::thread& worker : workers) worker.join();
+    return !watch || watch->rowsDone.load() == size;
 }

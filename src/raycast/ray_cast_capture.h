@@ -9,6 +9,7 @@
 #include "images/picture.h"
 #include "raycast/face_bvh.h"
 
+#include <atomic>
 #include <vector>
 
 class DxfMesh;
@@ -59,8 +60,17 @@ private:
     double colour[4] = {1, 1, 1, 1};
 };
 
+// A cast watched from another thread: the cast adds each row it finishes to
+// rowsDone, and starts no further row once stop is set.
+struct CastWatch {
+    std::atomic<int> rowsDone{0};
+    std::atomic<bool> stop{false};
+};
+
 // Fills `bottomFirst` (size x size RGB, GL row order: row 0 at y = -1) with the
 // map the per-texel capture would draw for this eye point and turn; texels
 // outside the disc are black. Size at least 2. `threads` 0: one per core.
-void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
-                   unsigned char* bottomFirst, int threads = 0);
+// Returns true when every row was cast; false when `watch` stopped it first
+// (the rows not cast are left as they were).
+bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
+                   unsigned char* bottomFirst, int threads = 0, CastWatch* watch = nullptr);

@@ -5,6 +5,7 @@
 
 #include "camera/camera.h"
 #include "core/input.h"
+#include "core/projection.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
 #include "envmap/sphere_map_capture.h"
@@ -140,24 +141,32 @@ void Scene::clearAndPerspective()
     restorePerspective();
 }
 
+template <typename Capture>
+void Scene::runCapture(Capture capture)
+{
+    capturing = true;
+    const CaptureResult result = capture();
+    capturing = false;
+    if (resizedWhileCapturing) {
+        resizedWhileCapturing = false;
+        setPerspective(viewportWidth, viewportHeight);
+    }
+    if (!result.ok() && !result.tellUser) showNotice(result.problem);
+    clearBuffers();
+}
+
 void Scene::sphereMapCapture()
 {
-    if (takePressed('U') && environmentMesh) {
-        const CaptureResult result =
-            captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh, mainCaptureWindow());
-        if (!result.ok() && !result.tellUser) showNotice(result.problem);
-        clearBuffers();
-    }
+    if (takePressed('U') && environmentMesh)
+        runCapture(
+            [&] { return captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh, mainCaptureWindow()); });
 }
 
 void Scene::sixMapCapture()
 {
-    if (takePressed('I') && environmentMesh) {
-        const CaptureResult result =
-            captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh, mainCaptureWindow());
-        if (!result.ok() && !result.tellUser) showNotice(result.problem);
-        clearBuffers();
-    }
+    if (takePressed('I') && environmentMesh)
+        runCapture(
+            [&] { return captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh, mainCaptureWindow()); });
 }
 
 void Scene::showNotice(const std::string& text)

@@ -13,7 +13,10 @@ void Scene::resize(int width, int height)
 {
     viewportWidth = width;
     viewportHeight = height;
-    setPerspective(width, height);
+    if (capturing)
+        resizedWhileCapturing = true;
+    else
+        setPerspective(width, height);
 }
 
 // Does not touch the viewport: it stays as the last resize or capture left it.

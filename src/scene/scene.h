@@ -95,4 +95,14 @@ public:
     DisplayList sphereList;
     int viewportWidth = 0;
     int viewportHeight = 0;
+    // A U or I capture is running: the window's messages are handled meanwhile,
+    // and a resize waits for its end (the capture owns viewport and projection).
+    bool capturing = false;
+    bool resizedWhileCapturing = false;
+
+private:
+    // Runs a capture of the frame, then applies a resize that came meanwhile
+    // and clears the buffers for the rest of the frame.
+    template <typename Capture>
+    void runCapture(Capture capture);
 };

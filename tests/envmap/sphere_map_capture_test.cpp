@@ -6,6 +6,7 @@
 #include "app/gl_window.h"
 #include "capture_checks.h"
 #include "core/gl_extensions.h"
+#include "core/input.h"
 #include "core/projection.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
@@ -403,10 +404,18 @@ TEST_F(SphereMapCapture, SixMapsShowProgressAndWritePngCopies)
     std::vector<std::string> titles;
     for (const std::string& call : fakeCallLog())
         if (call.rfind("setWindowTitle(", 0) == 0) titles.push_back(call);
-    ASSERT_EQ(titles.size(), 7u);
+    // Each map's first title says which map and how far the whole capture is;
+    // later ones in between only raise the percentage.
+    ASSERT_GE(titles.size(), 7u);
+    const int startPercent[6] = {0, 16, 33, 50, 66, 83};
+    size_t seen = 0;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(sixMapFileNames[i]);
-        EXPECT_EQ(titles[i], "setWindowTitle(Lumivane: computing map " + std::to_string(i + 1) + " of 6 ...)");
+        const std::string first = "setWindowTitle(Lumivane: computing map " + std::to_string(i + 1) + " of 6, " +
+                                  std::to_string(startPercent[i]) + "%)";
+        const auto found = std::find(titles.begin() + seen, titles.end(), first);
+        EXPECT_NE(found, titles.end()) << first;
+        seen = std::min(titles.size(), size_t(found - titles.begin()));
         const std::string line =
             "lumivane: map " + std::to_string(i + 1) + " of 6 (" + sixMapFileNames[i] + ") computed in ";
         EXPECT_NE(err.find(line), std::string::npos) << err;
@@ -495,4 +504,101 @@ TEST_F(SphereMapCapture, SixMapsStoppedByOutOfMemoryKeepTheRestAndTheFrontEquals
         EXPECT_EQ(width, 1) << "texture " << i << " must stay as it was";
     }
     glDeleteTextures(6, textures);
+}
+
+// ESC, a close request or an interrupt signal while the six maps are
+// computed: the maps finished before are kept (texture and file, whole), the
+// one begun and the rest stay as they were, no temporary file is left,
+// standard error says so, and what stopped it is left for the main loop.
+TEST_F(SphereMapCapture, SixMapsStopAtEscapeCloseOrSignalKeepingTheMapsBefore)
+{
+    enum class Left { escape, quit, signal };
+    const struct {
+        const char* name;
+        void (*ask)();
+        Left left;
+    } cases[] = {
+        {"ESC", [] { keyDown(vkEscape); }, Left::escape},
+        {"close", [] { postQuitMessage(0); }, Left::quit},
+        {"signal", [] { fakeRaiseInterrupt(); }, Left::signal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory files;
+        for (const char* name : sixMapFileNames) writeWholeFile(name, markerFile());
+        unsigned int textures[6];
+        for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
+        frameState();
+        fakeReset();
+        // Asked while the third map is drawn: the second map's swap comes first.
+        fakeOnSwapBuffers([&](int swap) {
+            if (swap == 2) c.ask();
+        });
+        testing::internal::CaptureStderr();
+        const CaptureResult result = tryCaptureSixSphereMaps(origin, textures, *environment,
+                                                             configuredWindow(testDeviceContext(), testWindow()));
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_TRUE(result.interrupted);
+        EXPECT_TRUE(result.ok()) << result.problem;
+        EXPECT_EQ(swapCount(), 2);
+        EXPECT_NE(err.find("lumivane: capture interrupted after 2 of 6 maps"), std::string::npos) << err;
+        expectScreenView(currentViewState(), configuredWidth, configuredHeight);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(sixMapFileNames[i]);
+            const std::string file = readWholeFile(sixMapFileNames[i]);
+            int width = 0, height = 0;
+            const std::vector<unsigned char> texture = textureImage(textures[i], width, height);
+            if (i < 2) {
+                EXPECT_EQ(file.size(), 196608u);
+                EXPECT_TRUE(bottomFirst(file, mapSize, mapSize) == texture);
+            } else {
+                EXPECT_EQ(file, markerFile());
+                EXPECT_EQ(width, 1);
+            }
+        }
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        const std::vector<std::string>& log = fakeCallLog();
+        const auto title = std::find_if(log.rbegin(), log.rend(),
+                                        [](const std::string& call) { return call.rfind("setWindowTitle(", 0) == 0; });
+        ASSERT_NE(title, log.rend());
+        EXPECT_EQ(title->find("computing"), std::string::npos) << *title;
+
+        // What stopped the capture is still there for the main loop.
+        if (c.left == Left::quit) {
+            Message message{nullptr, 0, 0, 0};
+            bool quit = false;
+            while (peekMessage(message)) quit = quit || message.message == msgQuit;
+            EXPECT_TRUE(quit);
+        } else if (c.left == Left::escape) {
+            EXPECT_TRUE(keys[vkEscape]);
+        } else {
+            EXPECT_TRUE(interruptRequested());
+        }
+        clearKeys();
+        fakeReset();
+        glDeleteTextures(6, textures);
+    }
+}
+
+// The single map stopped at once keeps the texture and the file it had.
+TEST_F(SphereMapCapture, SingleMapStoppedKeepsTheTextureAndTheFile)
+{
+    ScratchDirectory files;
+    writeWholeFile(sphereMapFileName, markerFile());
+    unsigned int texture = makeMarkerTexture(1, 2, 3);
+    keyDown(vkEscape);
+    testing::internal::CaptureStderr();
+    const CaptureResult result = tryCaptureSphereMap(origin, texture, *environment, configuredWindow());
+    const std::string err = testing::internal::GetCapturedStderr();
+    clearKeys();
+    EXPECT_TRUE(result.interrupted);
+    EXPECT_NE(err.find("capture interrupted after 0 of 1 maps"), std::string::npos) << err;
+    EXPECT_EQ(readWholeFile(sphereMapFileName), markerFile());
+    int width = 0, height = 0;
+    textureImage(texture, width, height);
+    EXPECT_EQ(width, 1);
+    expectScreenView(currentViewState(), configuredWidth, configuredHeight);
+    glDeleteTextures(1, &texture);
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -279,4 +280,71 @@ TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheMap)
     castSphereMap(environment, size, origin, turn, one.data(), 1);
     castSphereMap(environment, size, origin, turn, many.data(), 7);
     EXPECT_TRUE(one == many);
+}
+
+// A cast watched from another thread stops between rows: every row is cast
+// whole or left as it was, the rows cast are the ones counted, and a stop
+// asked before the start casts nothing.
+TEST(CastWatch, StopsBetweenRowsLeavingTheRestAsItWas)
+{
+    // Grey everywhere; asks the watch to stop at its `stopAt`-th ray.
+    class StoppingSky : public MapEnvironment {
+    public:
+        StoppingSky(CastWatch& watch, long long stopAt) : watch(watch), stopAt(stopAt) {}
+        bool colourAlong(const double*, const double*, unsigned char rgb[3]) const override
+        {
+            rgb[0] = rgb[1] = rgb[2] = 200;
+            if (++rays == stopAt) watch.stop = true;
+            return true;
+        }
+
+    private:
+        CastWatch& watch;
+        long long stopAt;
+        mutable std::atomic<long long> rays{0};
+    };
+
+    constexpr int size = 64;
+    const struct {
+        const char* name;
+        bool stopFirst;
+        long long stopAt;  // 0: never
+        int threads;
+    } cases[] = {
+        {"never stopped", false, 0, 4},
+        {"stopped before the start", true, 0, 4},
+        {"stopped a third of the way, one thread", false, 1000, 1},
+        {"stopped a third of the way, four threads", false, 1000, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CastWatch watch;
+        watch.stop = c.stopFirst;
+        StoppingSky sky(watch, c.stopAt);
+        std::vector<unsigned char> map(static_cast<size_t>(size) * size * 3, 7);
+        const bool whole = castSphereMap(sky, size, Vec3(0, 0, 0), MapTurn(), map.data(), c.threads, &watch);
+
+        int rowsCast = 0, firstUntouched = size;
+        for (int r = 0; r < size; ++r) {
+            const auto first = map.begin() + static_cast<long>(r) * size * 3, last = first + size * 3;
+            const long untouched = std::count(first, last, 7);
+            EXPECT_TRUE(untouched == 0 || untouched == size * 3) << "row " << r << " was cast in part";
+            rowsCast += untouched == 0;
+            if (untouched != 0) firstUntouched = std::min(firstUntouched, r);
+        }
+        EXPECT_EQ(watch.rowsDone.load(), rowsCast);
+        EXPECT_EQ(whole, rowsCast == size);
+        if (c.stopFirst) {
+            EXPECT_EQ(rowsCast, 0);
+        } else if (c.stopAt == 0) {
+            EXPECT_EQ(rowsCast, size);
+        } else {
+            EXPECT_GT(rowsCast, 0);
+            EXPECT_LT(rowsCast, size);
+        }
+        // One thread casts its rows bottom up: the ones cast are the lowest.
+        if (c.threads == 1) {
+            EXPECT_EQ(firstUntouched, rowsCast);
+        }
+    }
 }
