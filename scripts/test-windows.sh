@@ -4,7 +4,8 @@
 # of its own, then runs lumivane.exe end to end: headless frames, the six maps
 # of --capture six compared byte for byte with the Linux build's, and a
 # windowed run answered and driven by xdotool (the start-up question, then
-# F1, F1, H, Space, ESC).
+# F1, F1, H, Space, ESC), and I stopped by ESC on the second map, its progress
+# read from the window title.
 #
 # Wine runs with its own prefix (build-windows/wineprefix) and display; every
 # Wine and X process started here is ended when the stage ends, also on
@@ -182,4 +183,41 @@ done
 kill -0 $program 2>/dev/null && fail "the program did not end on ESC"
 wait $program || { cat "$directory/err.txt"; fail "the windowed run ended with status $?"; }
 grep -qi "error" "$directory/err.txt" && { cat "$directory/err.txt"; fail "the windowed run reported errors"; }
+
+echo "test-windows: I stopped by ESC (progress in the title, earlier maps whole)"
+directory=$(run_dir capture_stop "width=800
+height=600
+colorbit=32
+fullscreen=no
+")
+for side in left front right back top down; do printf 'marker' >"$directory/spheremap_$side.raw"; done
+(cd "$directory" && exec wine "$exe" >out.txt 2>err.txt) &
+program=$!
+pids+=($program)
+window=$(wait_window Lumivane) || fail "no window appeared for the capture"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+sleep 1
+press "$window" i 0
+title=
+for _ in $(seq 600); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    case "$title" in *"computing map 2 of 6"*) break ;; esac
+    kill -0 $program 2>/dev/null || fail "the program ended during the capture"
+    sleep 0.1
+done
+case "$title" in *"computing map 2 of 6, "*%) ;; *) fail "the title never showed the second map's progress: $title" ;; esac
+press "$window" Escape 0
+for _ in $(seq 150); do
+    kill -0 $program 2>/dev/null || break
+    sleep 0.2
+done
+kill -0 $program 2>/dev/null && fail "the program did not end on ESC during I"
+wait $program || fail "ESC during I ended the program with status $?"
+grep -q "capture interrupted after 1 of 6 maps" "$directory/err.txt" ||
+    fail "ESC during the second map did not stop the capture there"
+[ "$(stat -c %s "$directory/spheremap_left.raw")" -eq 196608 ] || fail "the map finished before ESC is not whole"
+for side in front right back top down; do
+    [ "$(cat "$directory/spheremap_$side.raw")" = marker ] || fail "spheremap_$side.raw changed though I was stopped"
+done
+ls "$directory"/*.part >/dev/null 2>&1 && fail "the stopped capture left a temporary file"
 echo "test-windows: all passed"
