@@ -16,6 +16,7 @@
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,27 +237,93 @@ BENCHMARK(renderByFaceCount)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisec
 // faces), when the benchmark is started in the source tree.
 std::unique_ptr<DxfMesh> shippedEnvironment;
 
+double perTexelShippedSeconds = 0;
+
 void shippedSingleCapture(benchmark::State& state)
 {
     unsigned int texture = 0;
     glGenTextures(1, &texture);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         captureSphereMap(Vec3(0, 0, 0), texture, *shippedEnvironment);
         finish();
     }
+    perTexelShippedSeconds = secondsPerIteration(state, start);
     glDeleteTextures(1, &texture);
     state.counters["per_draw"] = benchmark::Counter(
         texelsInDisc(mapSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The ray cast of the shipped environment's front map at 256 x 256, on one
+// thread and on every core, with each leaf kernel: ns_per_texel counts the
+// texels of the disc. The one-thread figure of the same run gives
+// all_cores_over_one_thread.
+double shippedOneThreadSeconds = 0;
+
 void shippedRayCast(benchmark::State& state)
 {
+    const int threads = static_cast<int>(state.range(0));
+    const BvhKernel kernel = chooseBvhKernel(static_cast<BvhKernel>(state.range(1)));
     const MeshEnvironment mesh(*shippedEnvironment);
     std::vector<unsigned char> map(mapSize * mapSize * 3);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        castSphereMap(mesh, mapSize, Vec3(0, 0, 0), MapTurn(), map.data());
+        castSphereMap(mesh, mapSize, Vec3(0, 0, 0), MapTurn(), map.data(), threads);
         benchmark::DoNotOptimize(map.data());
     }
+    const double seconds = secondsPerIteration(state, start);
+    if (threads == 1 && kernel == chooseBvhKernel(BvhKernel::automatic)) shippedOneThreadSeconds = seconds;
+    state.counters["ns_per_texel"] = seconds * 1e9 / texelsInDisc(mapSize);
+    if (threads != 1 && shippedOneThreadSeconds > 0)
+        state.counters["all_cores_over_one_thread"] = shippedOneThreadSeconds / seconds;
+    if (threads != 1 && perTexelShippedSeconds > 0)
+        state.counters["faster_than_per_texel"] = perTexelShippedSeconds / seconds;
+    state.SetLabel(std::string(threads == 1 ? "one thread, " : "every core, ") + bvhKernelName(kernel));
+    chooseBvhKernel(BvhKernel::automatic);
+}
+
+// FaceBvh::nearestHits alone for the rays of the shipped environment's 256
+// map, on one thread, with each kernel: the part of a texel that the BVH is.
+void shippedNearestHit(benchmark::State& state)
+{
+    const BvhKernel kernel = chooseBvhKernel(static_cast<BvhKernel>(state.range(0)));
+    const DxfMesh& mesh = *shippedEnvironment;
+    std::vector<BvhTriangle> triangles;
+    for (const DxfLevel& level : mesh.levels)
+        for (const DxfFace& face : level.faces)
+            for (int first = 0; first < 2; ++first) {
+                static const int strip[4] = {1, 0, 2, 3};
+                BvhTriangle t;
+                double* corners[3] = {t.a, t.b, t.c};
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& v = face.corners[strip[first + k]];
+                    corners[k][0] = v.x, corners[k][1] = v.y, corners[k][2] = v.z;
+                }
+                triangles.push_back(t);
+            }
+    const FaceBvh bvh(triangles);
+    std::vector<float> rays;
+    for (int r = 0; r < mapSize; ++r)
+        for (int c = 0; c < mapSize; ++c) {
+            double d[3];
+            if (!texelDirection(c, r, mapSize, 1, d)) continue;
+            for (double x : d) rays.push_back(float(x));
+        }
+    const int count = static_cast<int>(rays.size() / 3);
+    const auto directions = reinterpret_cast<const float(*)[3]>(rays.data());
+    std::vector<BvhHit> hits(64);
+    const float origin[3] = {0, 0, 0};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // In stretches of 64 neighbouring rays, as the cast hands them over.
+        for (int first = 0; first < count; first += 64) {
+            bvh.nearestHits(origin, directions + first, std::min(64, count - first), 0.1f, 100.0f, hits.data());
+            benchmark::DoNotOptimize(hits.data());
+        }
+    }
+    state.counters["ns_per_ray"] = secondsPerIteration(state, start) * 1e9 / double(rays.size() / 3);
+    state.SetLabel(bvhKernelName(kernel));
+    chooseBvhKernel(BvhKernel::automatic);
 }
 
 }  // namespace
@@ -274,10 +341,23 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("shippedSingleCapture", shippedSingleCapture)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        // One thread first: the every-core runs read its time.
+        for (BvhKernel kernel : {BvhKernel::automatic, BvhKernel::sse, BvhKernel::avx2})
+            benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
+                ->Args({1, static_cast<int>(kernel)})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0)
+                ->UseRealTime();
         benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
+            ->Args({0, static_cast<int>(BvhKernel::automatic)})
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0)
             ->UseRealTime();
+        for (BvhKernel kernel : {BvhKernel::sse, BvhKernel::avx2})
+            benchmark::RegisterBenchmark("shippedNearestHit", shippedNearestHit)
+                ->Arg(static_cast<int>(kernel))
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
     }
     std::error_code error;
     std::filesystem::current_path(workDirectory, error);

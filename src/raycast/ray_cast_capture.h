@@ -19,10 +19,18 @@ class MapEnvironment {
 public:
     virtual ~MapEnvironment() = default;
     virtual bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const = 0;
+    // The colours along `count` rays from one origin (neighbouring texels of a
+    // row); a ray that meets nothing leaves its rgb as it was. By default one
+    // colourAlong per ray; an environment that can follow several rays at once
+    // does so here.
+    virtual void coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                              unsigned char (*rgb)[3]) const;
 };
 
 // A picture as a GL texture holds it: RGB rows bottom first (row j at t =
 // (j + 0.5) / height), sampled bilinearly with the texture's wrap modes.
+// `pixels` may hold one byte more than the texels: the last texel is then
+// read in one load like the others.
 struct SampledImage {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
@@ -31,7 +39,7 @@ struct SampledImage {
 
 // Bilinear sample at (s, t) as GL's GL_LINEAR filter takes it from level 0:
 // GL_CLAMP blends with the black border beyond the edge texels.
-void sampleBilinear(const SampledImage& image, double s, double t, double rgb[3]);
+void sampleBilinear(const SampledImage& image, float s, float t, float rgb[3]);
 
 // The environment mesh as GL draws it: each quadrilateral as the two
 // triangles of its strip, the strip's texture coordinates per corner, every
@@ -46,21 +54,27 @@ public:
     explicit MeshEnvironment(const DxfMesh& mesh);
 
     bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const override;
+    void coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                      unsigned char (*rgb)[3]) const override;
     int triangleCount() const { return bvh.triangleCount(); }
 
 private:
+    bool pictureCoordinates(const BvhHit& hit, float& s, float& t) const;
+    void colourOf(const BvhHit& hit, unsigned char rgb[3]) const;
+
     struct Corners {
-        double s[3], t[3];
+        float s[3], t[3];
         int image;  // index into images, or -1: untextured
     };
     FaceBvh bvh;
     std::vector<Corners> corners;
     std::vector<SampledImage> images;
-    double colour[4] = {1, 1, 1, 1};
+    float colour[4] = {1, 1, 1, 1};
 };
 
 // Fills `bottomFirst` (size x size RGB, GL row order: row 0 at y = -1) with the
 // map the per-texel capture would draw for this eye point and turn; texels
-// outside the disc are black. Size at least 2. `threads` 0: one per core.
+// outside the disc are black. Size at least 2. `threads` 0: one per core
+// (the row pool's threads, see row_pool.h).
 void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
                    unsigned char* bottomFirst, int threads = 0);

@@ -129,9 +129,8 @@ DxfTestFace faceOn(const std::string& layer, const Vec3& a, const Vec3& b, const
 // A closed lumpy ball around the origin: a latitude-longitude grid with a
 // random radius per vertex, triangles at the poles, faces on four layers of
 // which two name no picture and stay untextured.
-std::vector<DxfTestFace> lumpyBall(unsigned seed)
+std::vector<DxfTestFace> lumpyBall(unsigned seed, int rings = 10, int segments = 16)
 {
-    const int rings = 10, segments = 16;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> radius(1.5, 3.0);
     std::vector<std::vector<Vec3>> points(rings + 1, std::vector<Vec3>(segments));
@@ -162,6 +161,25 @@ std::vector<DxfTestFace> lumpyBall(unsigned seed)
 }
 
 const Vec3 origin(0, 0, 0);
+
+// Every layer naming a picture (a line ending in _jpg or _bmp) renamed to one
+// that names none, so that the whole environment is drawn in the current colour.
+std::string untextured(const std::string& dxf)
+{
+    std::string out;
+    for (size_t at = 0; at < dxf.size();) {
+        size_t end = dxf.find('\n', at);
+        if (end == std::string::npos) end = dxf.size();
+        std::string line = dxf.substr(at, end - at);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.pop_back();
+        const std::string suffix = line.size() > 4 ? line.substr(line.size() - 4) : "";
+        if (suffix == "_jpg" || suffix == "_bmp") line = "plain_a";
+        out += line + (cr ? "\r" : "") + (end < dxf.size() ? "\n" : "");
+        at = end + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -268,6 +286,40 @@ TEST_F(RayCastCapture, RaysThatMeetNothingAndFacesSeenEdgeOnStayBlack)
         int lit = 0;
         for (unsigned char v : byRays) lit += v != 0;
         EXPECT_EQ(lit, 0);
+    }
+}
+
+// Closed environments in one colour, cast at every texel of large maps: a
+// black texel inside the disc is a ray that slipped between the triangles of
+// an edge (the diagonal of a face, or the seam of two faces) or through a
+// corner. The shipped cube, the cube split into 6 x 48 x 48 faces and a lumpy
+// ball of 2,560 faces, from the centre and off it, in every orientation.
+TEST_F(RayCastCapture, NoRaySlipsThroughAClosedMesh)
+{
+    const std::string shipped = readWholeFile("data/environment_jpg.dxf");
+    ASSERT_FALSE(shipped.empty());
+    ScratchDirectory scratch;
+    writeWholeFile("data/split_plain.dxf", untextured(readWholeFile(writeTestEnvironment(scratch.path(), 48))));
+    writeWholeFile("data/shipped_plain.dxf", untextured(shipped));
+    writeWholeFile("data/ball_plain.dxf", untextured(dxfText(lumpyBall(5, 40, 64))));
+    struct Case {
+        const char* file;
+        int triangles;
+    };
+    const Case cases[] = {{"data/shipped_plain.dxf", 12},
+                          {"data/split_plain.dxf", 2 * 6 * 48 * 48},
+                          {"data/ball_plain.dxf", 2 * 40 * 64}};
+    for (const Case& c : cases) {
+        DxfMesh mesh(c.file);
+        const MeshEnvironment environment(mesh);
+        ASSERT_EQ(environment.triangleCount(), c.triangles) << c.file;
+        for (int size : {256, 1024, 2048})
+            for (const Vec3& eye : {origin, Vec3(0.12f, -0.07f, 0.05f)})
+                for (int o = 0; o < 6; ++o) {
+                    const auto map = castMap(environment, size, eye, static_cast<MapOrientation>(o));
+                    EXPECT_EQ(discMismatches(map, size), 0) << c.file << " at " << size << ", orientation " << o
+                                                            << ", eye " << eye.x << " " << eye.y << " " << eye.z;
+                }
     }
 }
 
