@@ -5,6 +5,7 @@
 
 #include "app/program_options.h"
 #include "core/load_error.h"
+#include "core/projection.h"
 #include "core/settings.h"
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
@@ -15,7 +16,6 @@
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -81,10 +81,7 @@ bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientatio
     }
     glViewport(0, 0, size, size);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(0.1, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadCapturePerspective();
     renderSphereMap(size, size, Vec3(0, 0, 0), environment, orientation);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
