@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,17 +110,28 @@ TEST(LiveMap, TheObjectMirrorsTheMapOfTheCamerasTurnUntilVAgain)
         EXPECT_EQ(magentaPixels(sixMaps), 0);
     }
 
-    // Turned, the camera gets its own map on a later frame; B changes nothing meanwhile.
+    // Turned, the camera gets its own map in the very frame; B changes nothing meanwhile.
     const Camera start = *scene.camera;
     scene.camera->turn(0.6f, 0.25f);
     const Pixels turned = expectedMap(*scene.camera, *scene.environmentMesh);
     keys['B'] = true;
     fixture.frame();
-    scene.liveMap->waitForRequested();
-    fixture.frame();
     EXPECT_TRUE(frameState.useSixMaps);
     EXPECT_FALSE(keys['B']);
     EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == turned);
+
+    // The lag: over frames of a camera turning a little every frame, the map
+    // each frame shows is the map of one of the turns so far; how many frames
+    // back that turn lies is the lag, and it is 0.
+    std::vector<Pixels> recent;
+    for (int frame = 0; frame < 6; ++frame) {
+        scene.camera->turn(0.05f, -0.02f);
+        recent.insert(recent.begin(), expectedMap(*scene.camera, *scene.environmentMesh));
+        fixture.frame();
+        const Pixels shown = liveTexture(scene.liveMap->texture());
+        const int lag = int(std::find(recent.begin(), recent.end(), shown) - recent.begin());
+        EXPECT_EQ(lag, 0) << "frame " << frame << (lag == int(recent.size()) ? ": a map of no turn asked for" : "");
+    }
 
     *scene.camera = start;
     keys['V'] = true;
@@ -139,7 +151,6 @@ TEST(LiveMap, SurvivesTheRebuildOfTheScene)
     fixture.frame();
     fixture.scene->camera->turn(0.3f, 0);
     fixture.frame();
-    // Destroyed while its worker may still be computing: the worker is joined.
     fixture.destroy();
     ASSERT_TRUE(fixture.build());
     fixture.frame();
