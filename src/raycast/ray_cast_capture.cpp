@@ -54,36 +54,38 @@ void copyCorner(const Vec3& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[
 
 }  // namespace
 
-void sampleBilinear(const SampledImage& image, float s, float t, float rgb[3])
+void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
 {
-    // A texel's four bytes as four floats: one load and one conversion.
+    // A texel's bytes as four floats: one load and one conversion.
     typedef float Texel __attribute__((vector_size(16)));
     typedef unsigned char TexelBytes __attribute__((vector_size(4)));
     rgb[0] = rgb[1] = rgb[2] = 0;
-    if (image.width < 1 || image.height < 1) return;
-    const float u = wrapCoordinate(s, image.wrapS) * image.width - 0.5f;
-    const float v = wrapCoordinate(t, image.wrapT) * image.height - 0.5f;
+    const Picture& image = sampled.picture;
+    if (image.width < 1 || image.height < 1 || !image.pixels) return;
+    const float u = wrapCoordinate(s, sampled.wrapS) * image.width - 0.5f;
+    const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
     const float iFloor = std::floor(u), jFloor = std::floor(v);
     const float a = u - iFloor, b = v - jFloor;
     // Far outside the picture every index wraps or clamps alike; keep the int in range.
     const int i0 = static_cast<int>(std::clamp(iFloor, -2.0e9f, 2.0e9f));
     const int j0 = static_cast<int>(std::clamp(jFloor, -2.0e9f, 2.0e9f));
-    const int is[2] = {wrapIndex(i0, image.width, image.wrapS), wrapIndex(i0 + 1, image.width, image.wrapS)};
-    const int js[2] = {wrapIndex(j0, image.height, image.wrapT), wrapIndex(j0 + 1, image.height, image.wrapT)};
+    const int is[2] = {wrapIndex(i0, image.width, sampled.wrapS), wrapIndex(i0 + 1, image.width, sampled.wrapS)};
+    const int js[2] = {wrapIndex(j0, image.height, sampled.wrapT), wrapIndex(j0 + 1, image.height, sampled.wrapT)};
     const float wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
+    const size_t bytes = image.byteCount();
     Texel sum = {};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
             if (is[x] < 0 || js[y] < 0) continue;  // the border is black
             // Four bytes from the texel on (the fourth is the next texel's red,
             // weighed by nothing), three at the picture's very end.
-            TexelBytes bytes = {};
-            const size_t at = (static_cast<size_t>(js[y]) * image.width + is[x]) * 3;
-            if (at + 4 <= image.pixels.size())
-                std::memcpy(&bytes, &image.pixels[at], 4);
+            TexelBytes texel = {};
+            const size_t at = static_cast<size_t>(js[y]) * image.rowBytes + static_cast<size_t>(is[x]) * 3;
+            if (at + 4 <= bytes)
+                std::memcpy(&texel, image.pixels.get() + at, 4);
             else
-                std::memcpy(&bytes, &image.pixels[at], 3);
-            sum += __builtin_convertvector(bytes, Texel) * (wi[x] * wj[y]);
+                std::memcpy(&texel, image.pixels.get() + at, 3);
+            sum += __builtin_convertvector(texel, Texel) * (wi[x] * wj[y]);
         }
     for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
 }
@@ -107,16 +109,14 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
         int image = -1;
         if (level.named) {
             SampledImage picture;
+            GLint width = 0, height = 0;
             glBindTexture(GL_TEXTURE_2D, level.texture);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &picture.width);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &picture.height);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
             glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &picture.wrapS);
             glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &picture.wrapT);
-            if (picture.width > 0 && picture.height > 0) {
-                // One byte more than the texels, so that the last one too is read in one load.
-                picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 3 + 1);
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.pixels.data());
-            }
+            if (width > 0 && height > 0 && allocatePicture(picture.picture, width, height))
+                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.picture.pixels.get());
             image = static_cast<int>(images.size());
             images.push_back(std::move(picture));
         }
@@ -194,14 +194,17 @@ void MeshEnvironment::coloursAlong(const double origin[3], const double (*direct
         for (int i = 0; i < n; ++i) {
             float s, t;
             if (hits[i].triangle < 0 || !pictureCoordinates(hits[i], s, t)) continue;
-            const SampledImage& image = images[corners[hits[i].triangle].image];
-            if (image.width < 1 || image.height < 1) continue;
-            const int column =
-                wrapIndex(int(std::floor(wrapCoordinate(s, image.wrapS) * image.width)), image.width, GL_CLAMP_TO_EDGE);
-            const float v = wrapCoordinate(t, image.wrapT) * image.height - 0.5f;
+            const SampledImage& sampled = images[corners[hits[i].triangle].image];
+            const Picture& image = sampled.picture;
+            if (image.width < 1 || image.height < 1 || !image.pixels) continue;
+            auto texelIndex = [](float x, int size) {
+                return std::clamp(static_cast<int>(std::clamp(std::floor(x), -1.0f, float(size))), 0, size - 1);
+            };
+            const int column = texelIndex(wrapCoordinate(s, sampled.wrapS) * image.width, image.width);
+            const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
             for (int r = 0; r < 2; ++r) {
-                const int row = wrapIndex(int(std::floor(v)) + r, image.height, GL_CLAMP_TO_EDGE);
-                prefetch(&image.pixels[(static_cast<size_t>(row) * image.width + column) * 3]);
+                const int row = texelIndex(v + r, image.height);
+                prefetch(image.row(row) + static_cast<size_t>(column) * 3);
             }
         }
         for (int i = 0; i < n; ++i)
