@@ -33,6 +33,10 @@ bool removeFile(const char* path);
 // path is a directory or not a regular file.
 std::string openFailureCause(const char* path, int error);
 
+// The full path of the running program's executable (UTF-8), or "" when the
+// system can't say.
+std::string executablePath();
+
 // Sends standard error (descriptor 2) into `to` until restoreStandardError.
 // Returns the descriptor that keeps the old standard error, or -1 (nothing
 // changed) when it can't be redirected.
