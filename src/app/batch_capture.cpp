@@ -4,13 +4,17 @@
 #include "app/batch_capture.h"
 
 #include "app/program_options.h"
+#include "core/data_folder.h"
 #include "core/projection.h"
 #include "core/settings.h"
+#include "core/user_files.h"
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
+#include "geometry/dxf_mesh.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
+#include "raycast/mesh_pictures.h"
 #include "raycast/ray_cast_capture.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
@@ -24,6 +28,11 @@
 #include <new>
 #include <string>
 #include <vector>
+
+// Not in Windows' GL 1.1 header.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
 
 namespace {
 
@@ -120,8 +129,39 @@ bool writeMap(const ProgramOptions& options, const std::string& path, const Pixe
     return false;
 }
 
-// The environment the ray cast looks into: the sky named on the command line
-// or the Scene's environment mesh. Null after a message.
+// The environment mesh read from its files without GL: the shipped cube or
+// --environment, its level pictures as the upload would have left them (the
+// wrap mode is edge clamping, which every GL the program runs on offers).
+// Null after a message.
+std::unique_ptr<MapEnvironment> meshWithoutGl(std::string& problem)
+{
+    const bool user = !userEnvironmentPath.empty();
+    const std::string path = user ? userEnvironmentPath : dataPath("environment_jpg.dxf");
+    TextureFolder folder;
+    folder.load = false;
+    if (user) {
+        folder.path = folderOf(path);
+        folder.userFiles = true;
+    }
+    DxfMesh mesh(path.c_str(), folder);
+    if (!mesh.readResult().read()) {
+        problem = mesh.readResult().cause;
+        return nullptr;
+    }
+    int faces = 0;
+    for (const DxfLevel& level : mesh.levels) faces += level.faceCount;
+    if (faces == 0) {
+        problem = "the environment " + path + " holds no 3DFACE to show";
+        return nullptr;
+    }
+    std::vector<SampledImage> pictures;
+    if (!readLevelPictures(mesh, folder, GL_CLAMP_TO_EDGE, pictures, problem)) return nullptr;
+    return std::make_unique<MeshEnvironment>(mesh, std::move(pictures));
+}
+
+// The environment the ray cast looks into: the sky named on the command line,
+// the Scene's environment mesh, or without a Scene the mesh read from its
+// files. Null after a message.
 std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOptions& options)
 {
     std::string problem;
@@ -130,33 +170,41 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
         environment = SkyEnvironment::fromFaces(options.skyFaces, problem);
     else if (!options.skyPanorama.empty())
         environment = SkyEnvironment::fromPanorama(options.skyPanorama, problem);
-    else
+    else if (scene)
         environment = std::make_unique<MeshEnvironment>(*scene->environmentMesh);
+    else
+        environment = meshWithoutGl(problem);
     if (!environment) report(problem + "; no map computed");
     return environment;
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
-bool batchCaptureUsesSky(const ProgramOptions& options)
+bool batchCaptureNeedsScene(const ProgramOptions& options)
 {
-    return !options.skyFaces.empty() || !options.skyPanorama.empty();
+    return options.captureMethod == CaptureMethod::perTexelGl;
 }
 
 int runBatchCapture(Scene* scene, const ProgramOptions& options)
 {
-    const bool sky = batchCaptureUsesSky(options);
+    const bool rayCast = options.captureMethod == CaptureMethod::rayCast;
     // A Scene exists only when it was built whole (window creation destroys a failed one).
-    if (!sky && (!scene || !scene->environmentMesh)) {
+    if (!rayCast && (!scene || !scene->environmentMesh)) {
         report("the scene could not be loaded from data/; no map computed");
         return 1;
     }
     if (!outputFolderUsable(options.outputFolder)) return 1;
     if (scene) frameCaptureState();
 
-    const bool rayCast = options.captureMethod == CaptureMethod::rayCast;
+    const auto readingStart = std::chrono::steady_clock::now();
     std::unique_ptr<MapEnvironment> environment;
     if (rayCast && !(environment = rayCastEnvironment(scene, options))) return 1;
+    const double reading = millisecondsSince(readingStart);
 
     const int size = options.captureSize;
     Pixels bottomFirst, topFirst;
@@ -169,21 +217,25 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
     }
 
     const bool six = options.capture == CaptureMode::six;
-    const auto start = std::chrono::steady_clock::now();
+    double capture = 0, writing = 0;
     int status = 0;
     for (int i = 0; i < (six ? 6 : 1); ++i) {
         const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
+        const auto captureStart = std::chrono::steady_clock::now();
         if (rayCast) {
             castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
         } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
             status = 1;
             break;
         }
+        capture += millisecondsSince(captureStart);
+        const auto writingStart = std::chrono::steady_clock::now();
         if (!writeMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), bottomFirst, topFirst))
             status = 1;
+        writing += millisecondsSince(writingStart);
     }
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("capture time: %.1f ms\n", milliseconds);
+    std::printf("reading time: %.1f ms\n", reading);
+    std::printf("capture time: %.1f ms\n", capture);
+    std::printf("writing time: %.1f ms\n", writing);
     return status;
 }

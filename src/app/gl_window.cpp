@@ -329,8 +329,8 @@ void askFullscreen()
 
 int runCapture(const ProgramOptions& options)
 {
-    // A sky is ray cast on the CPU alone: no window, no Scene.
-    if (batchCaptureUsesSky(options)) return runBatchCapture(nullptr, options);
+    // The ray cast runs on the CPU alone: no window, no GL context, no Scene.
+    if (!batchCaptureNeedsScene(options)) return runBatchCapture(nullptr, options);
     fullscreen = false;
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, false)) return 1;
     int status = runBatchCapture(scene, options);

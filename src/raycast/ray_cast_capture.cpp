@@ -92,10 +92,6 @@ void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
 
 MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
 {
-    // The strip DxfMesh::draw sends: corners 1, 0, 2, 3 with these coordinates.
-    static const float stripCoordinates[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
-    static const int stripCorners[4] = {1, 0, 2, 3};
-
     GLfloat current[4] = {1, 1, 1, 1};
     glGetFloatv(GL_CURRENT_COLOR, current);
     for (int k = 0; k < 4; ++k) colour[k] = current[k];
@@ -103,29 +99,51 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<int> imageOfLevel(DxfMesh::levelCount, -1);
+    for (int i = 0; i < DxfMesh::levelCount; ++i) {
+        const DxfLevel& level = mesh.levels[i];
+        if (level.faceCount == 0 || !level.named) continue;
+        SampledImage picture;
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, level.texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &picture.wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &picture.wrapT);
+        if (width > 0 && height > 0 && allocatePicture(picture.picture, width, height))
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.picture.pixels.get());
+        imageOfLevel[i] = static_cast<int>(images.size());
+        images.push_back(std::move(picture));
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    addTriangles(mesh, imageOfLevel);
+}
+
+MeshEnvironment::MeshEnvironment(const DxfMesh& mesh, std::vector<SampledImage> levelPictures)
+{
+    std::vector<int> imageOfLevel(DxfMesh::levelCount, -1);
+    for (int i = 0; i < DxfMesh::levelCount && i < static_cast<int>(levelPictures.size()); ++i) {
+        if (mesh.levels[i].faceCount == 0 || !levelPictures[i].picture.pixels) continue;
+        imageOfLevel[i] = static_cast<int>(images.size());
+        images.push_back(std::move(levelPictures[i]));
+    }
+    addTriangles(mesh, imageOfLevel);
+}
+
+void MeshEnvironment::addTriangles(const DxfMesh& mesh, const std::vector<int>& imageOfLevel)
+{
+    // The strip DxfMesh::draw sends: corners 1, 0, 2, 3 with these coordinates.
+    static const float stripCoordinates[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
+    static const int stripCorners[4] = {1, 0, 2, 3};
     std::vector<BvhTriangle> triangles;
-    for (const DxfLevel& level : mesh.levels) {
-        if (level.faceCount == 0) continue;
-        int image = -1;
-        if (level.named) {
-            SampledImage picture;
-            GLint width = 0, height = 0;
-            glBindTexture(GL_TEXTURE_2D, level.texture);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &picture.wrapS);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &picture.wrapT);
-            if (width > 0 && height > 0 && allocatePicture(picture.picture, width, height))
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.picture.pixels.get());
-            image = static_cast<int>(images.size());
-            images.push_back(std::move(picture));
-        }
+    for (int i = 0; i < DxfMesh::levelCount; ++i) {
+        const DxfLevel& level = mesh.levels[i];
         for (const DxfFace& face : level.faces) {
             // Triangles (v0, v1, v2) and (v1, v2, v3) of the four-vertex strip.
             for (int first = 0; first < 2; ++first) {
                 BvhTriangle triangle;
                 Corners corner;
-                corner.image = image;
+                corner.image = imageOfLevel[i];
                 double* points[3] = {triangle.a, triangle.b, triangle.c};
                 for (int k = 0; k < 3; ++k) {
                     const int vertex = first + k;
@@ -138,7 +156,6 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
             }
         }
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     bvh = FaceBvh(std::move(triangles));
 }
 

@@ -50,6 +50,10 @@ public:
     // on textured ones, is GL's current colour. Needs the mesh's GL context
     // current; changes the GL_TEXTURE_2D binding.
     explicit MeshEnvironment(const DxfMesh& mesh);
+    // The same without GL: `levelPictures` holds one picture per level of the
+    // mesh (an empty one for an untextured level), as the upload would have
+    // left it; untextured levels are white, textured ones unmodulated.
+    MeshEnvironment(const DxfMesh& mesh, std::vector<SampledImage> levelPictures);
 
     bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const override;
     void coloursAlong(const double origin[3], const double (*directions)[3], int count,
@@ -57,6 +61,9 @@ public:
     int triangleCount() const { return bvh.triangleCount(); }
 
 private:
+    // The mesh's triangles, each corner with its strip's texture coordinates;
+    // imageOfLevel[i] is level i's index into images, or -1.
+    void addTriangles(const DxfMesh& mesh, const std::vector<int>& imageOfLevel);
     bool pictureCoordinates(const BvhHit& hit, float& s, float& t) const;
     void colourOf(const BvhHit& hit, unsigned char rgb[3]) const;
 
