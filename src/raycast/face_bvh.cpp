@@ -222,53 +222,28 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
             blend(weightC, met, edgeC);
             blend(determinant, met, sum);
             if (!anyLane(onEdge)) continue;
-            // Rays exactly through an edge or corner, one at a time.
-            int32_t edgeLanes[width], laneTriangle[width];
-            float laneBest[width], laneB[width], laneC[width], laneSum[width], laneSx[width], laneSy[width],
-                laneSz[width];
-            std::memcpy(edgeLanes, &onEdge, sizeof edgeLanes);
-            std::memcpy(laneTriangle, &triangle, sizeof laneTriangle);
-            std::memcpy(laneBest, &best, sizeof laneBest);
-            std::memcpy(laneB, &weightB, sizeof laneB);
-            std::memcpy(laneC, &weightC, sizeof laneC);
-            std::memcpy(laneSum, &determinant, sizeof laneSum);
-            std::memcpy(laneSx, &sx, sizeof laneSx);
-            std::memcpy(laneSy, &sy, sizeof laneSy);
-            std::memcpy(laneSz, &sz, sizeof laneSz);
+            // Rays exactly through an edge or corner, one at a time (a
+            // vector's lanes can be read and written by index).
             for (int lane = 0; lane < width; ++lane) {
-                if (!edgeLanes[lane]) continue;
-                const ShearedRay ray{
-                    {origin[0], origin[1], origin[2]}, kx, ky, kz, laneSx[lane], laneSy[lane], laneSz[lane]};
+                if (!onEdge[lane]) continue;
+                const ShearedRay ray{{origin[0], origin[1], origin[2]}, kx, ky, kz, sx[lane], sy[lane], sz[lane]};
                 float d, u, v;
-                if (exactLane(block, j, ray, nearest, laneBest[lane], d, u, v) && d < laneBest[lane]) {
-                    laneBest[lane] = d;
-                    laneTriangle[lane] = block.index[j];
-                    laneB[lane] = u, laneC[lane] = v, laneSum[lane] = 1;
+                if (exactLane(block, j, ray, nearest, best[lane], d, u, v) && d < best[lane]) {
+                    best[lane] = d;
+                    triangle[lane] = block.index[j];
+                    weightB[lane] = u, weightC[lane] = v, determinant[lane] = 1;
                 }
             }
-            std::memcpy(&triangle, laneTriangle, sizeof triangle);
-            std::memcpy(&best, laneBest, sizeof best);
-            std::memcpy(&weightB, laneB, sizeof weightB);
-            std::memcpy(&weightC, laneC, sizeof weightC);
-            std::memcpy(&determinant, laneSum, sizeof determinant);
         }
     }
-    int32_t laneActive[width], laneTriangle[width];
-    float laneBest[width], laneB[width], laneC[width], laneSum[width];
-    std::memcpy(laneActive, &active, sizeof laneActive);
-    std::memcpy(laneTriangle, &triangle, sizeof laneTriangle);
-    std::memcpy(laneBest, &best, sizeof laneBest);
-    std::memcpy(laneB, &weightB, sizeof laneB);
-    std::memcpy(laneC, &weightC, sizeof laneC);
-    std::memcpy(laneSum, &determinant, sizeof laneSum);
     for (int lane = 0; lane < width; ++lane) {
-        if (!laneActive[lane]) continue;
+        if (!active[lane]) continue;
         BvhHit& hit = hits[lane];
-        hit.triangle = laneTriangle[lane];
+        hit.triangle = triangle[lane];
         if (hit.triangle < 0) continue;
-        hit.distance = laneBest[lane];
-        hit.u = laneB[lane] / laneSum[lane];
-        hit.v = laneC[lane] / laneSum[lane];
+        hit.distance = best[lane];
+        hit.u = weightB[lane] / determinant[lane];
+        hit.v = weightC[lane] / determinant[lane];
     }
 }
 
@@ -292,13 +267,11 @@ inline __attribute__((always_inline)) void castPacket(const std::vector<FaceBvh:
     for (int first = 0; first < count; ++first) {
         const int code = codes[first];
         if (code < 0) continue;
-        int32_t laneActive[width];
+        Masks active = {};
         for (int lane = 0; lane < width; ++lane) {
-            laneActive[lane] = codes[lane] == code ? -1 : 0;
+            active[lane] = codes[lane] == code ? -1 : 0;
             if (codes[lane] == code) codes[lane] = -1;
         }
-        Masks active;
-        std::memcpy(&active, laneActive, sizeof active);
         castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest, hits);
     }
 }

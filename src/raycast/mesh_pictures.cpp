@@ -49,8 +49,7 @@ bool rescaleForUpload(const Picture& picture, Picture& uploaded)
         }
         unsigned char* out = uploaded.row(y);
         const double area = scaleX * scaleY;
-        for (int x = 0; x < width * 3; ++x)
-            out[x] = static_cast<unsigned char>(std::clamp(sum[x] / area, 0.0, 255.0));
+        for (int x = 0; x < width * 3; ++x) out[x] = static_cast<unsigned char>(std::clamp(sum[x] / area, 0.0, 255.0));
     }
     return true;
 }

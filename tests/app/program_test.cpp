@@ -50,6 +50,22 @@ void makeData(const char* settings)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// How two maps of the same size differ: the mean difference per channel and
+// the share of channels off by more than 8.
+struct Differences {
+    double mean = 0, farOffShare = 0;
+};
+Differences differences(const std::string& a, const std::string& b)
+{
+    long long total = 0, farOff = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        const int difference = std::abs(int(a[k] & 0xFF) - int(b[k] & 0xFF));
+        total += difference;
+        farOff += difference > 8;
+    }
+    return {double(total) / double(a.size()), double(farOff) / double(a.size())};
+}
+
 TEST(Program, HelpAndVersion)
 {
     ScratchDirectory directory;
@@ -245,9 +261,7 @@ TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
     EXPECT_TRUE(contains(gl.out, "wrote ./spheremap.raw\n")) << gl.out;
     const std::string byGl = readWholeFile("spheremap.raw");
     ASSERT_EQ(byGl.size(), byRays.size());
-    long long total = 0;
-    for (size_t k = 0; k < byGl.size(); ++k) total += std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
-    EXPECT_LE(double(total) / byGl.size(), 0.5);
+    EXPECT_LE(differences(byGl, byRays).mean, 0.5);
 }
 
 #ifndef _WIN32
@@ -264,9 +278,10 @@ TEST(Program, CapturesWithNoDisplayAndNoGl)
     const std::string maps = readWholeFile("spheremap_top.raw");
     ASSERT_EQ(maps.size(), 64u * 64 * 3);
     fs::remove("spheremap_top.raw");
-    const std::string noGl = "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent "
-                             "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/none.json "
-                             "__GLX_VENDOR_LIBRARY_NAME=none '" LUMIVANE_PROGRAM "' ";
+    const std::string noGl =
+        "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent "
+        "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/none.json "
+        "__GLX_VENDOR_LIBRARY_NAME=none '" LUMIVANE_PROGRAM "' ";
     const int rays = runCommand("/usr/bin/env", noGl + "--capture six --size 64", "out.txt", "err.txt");
     EXPECT_EQ(rays, 0) << readWholeFile("err.txt");
     EXPECT_TRUE(readWholeFile("spheremap_top.raw") == maps);
@@ -305,14 +320,9 @@ TEST(Program, RayCastSamplesPicturesAsTheUploadRescaledThem)
     ASSERT_EQ(gl.status, 0) << gl.err;
     const std::string byGl = readWholeFile("spheremap.raw");
     ASSERT_EQ(byGl.size(), byRays.size());
-    long long total = 0, farOff = 0;
-    for (size_t k = 0; k < byGl.size(); ++k) {
-        const int difference = std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
-        total += difference;
-        farOff += difference > 8;
-    }
-    EXPECT_LE(double(total) / byGl.size(), 0.5);
-    EXPECT_LE(double(farOff) / byGl.size(), 0.005);
+    const Differences d = differences(byGl, byRays);
+    EXPECT_LE(d.mean, 0.5);
+    EXPECT_LE(d.farOffShare, 0.005);
 }
 
 TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
