@@ -327,6 +327,43 @@ void shippedNearestHit(benchmark::State& state)
     chooseBvhKernel(BvhKernel::automatic);
 }
 
+// Building the BVH of the cube split into 409 x 409 faces a side (2,007,372
+// triangles, about as many as a 1M-face environment has), on one thread and
+// on every core.
+void bvhBuild(benchmark::State& state)
+{
+    static std::vector<BvhTriangle> triangles;
+    if (triangles.empty()) {
+        const int split = 409;
+        auto corner = [](int side, double s, double t, double p[3]) {
+            const double a = 2 * s - 1, b = 2 * t - 1;
+            const double sides[6][3] = {{a, b, -1}, {-a, b, 1}, {-1, b, -a}, {1, b, a}, {a, 1, b}, {a, -1, -b}};
+            std::copy_n(sides[side], 3, p);
+        };
+        for (int side = 0; side < 6; ++side)
+            for (int i = 0; i < split; ++i)
+                for (int j = 0; j < split; ++j) {
+                    BvhTriangle first, second;
+                    corner(side, double(i) / split, double(j) / split, first.a);
+                    corner(side, double(i + 1) / split, double(j) / split, first.b);
+                    corner(side, double(i + 1) / split, double(j + 1) / split, first.c);
+                    std::copy_n(first.a, 3, second.a);
+                    std::copy_n(first.c, 3, second.b);
+                    corner(side, double(i) / split, double(j + 1) / split, second.c);
+                    triangles.push_back(first);
+                    triangles.push_back(second);
+                }
+    }
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const FaceBvh bvh(triangles, threads);
+        benchmark::DoNotOptimize(bvh.triangleCount());
+    }
+    state.counters["triangles"] = double(triangles.size());
+    state.SetLabel(threads == 1 ? "one thread" : "every core");
+}
+BENCHMARK(bvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -345,7 +345,10 @@ int runCapture(const ProgramOptions& options)
 int runProgram(Instance instance, const ProgramOptions& options)
 {
     bool capture = options.capture != CaptureMode::none;
-    if (!platformStart(options.headless || capture)) return 1;
+    // A ray-cast capture starts no window system, so no GL library is even
+    // loaded (its message boxes go to standard error, as headless ones do).
+    const bool windowSystem = !capture || batchCaptureNeedsScene(options);
+    if (windowSystem && !platformStart(options.headless || capture)) return 1;
     if (options.checkGl) checkGlErrors = true;
     pngCopies = options.png;
 

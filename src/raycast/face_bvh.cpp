@@ -303,14 +303,22 @@ BvhKernel kernelNow()
     return static_cast<BvhKernel>(kernel);
 }
 
-// Builds the subtree over order[begin, end) into nodes[index ...]; its left
+// A triangle as the build sorts it: its box and its index, side by side, so
+// that the splits and the bounds read memory in order.
+struct BuildItem {
+    float low[3], high[3];
+    int32_t index;
+    float centre(int axis) const { return low[axis] + high[axis]; }
+};
+
+// Builds the subtree over items[begin, end) into nodes[index ...]; its left
 // subtree takes whole blocks, so it has 2 * blocks - 1 nodes and the right
 // child's index is known at once.
 class Builder {
 public:
-    Builder(const std::vector<float>& corners, std::vector<int32_t>& order, std::vector<FaceBvh::Node>& nodes,
+    Builder(const std::vector<float>& corners, std::vector<BuildItem>& items, std::vector<FaceBvh::Node>& nodes,
             std::vector<FaceBvh::Block>& blocks)
-        : corners(corners), order(order), nodes(nodes), blocks(blocks)
+        : corners(corners), items(items), nodes(nodes), blocks(blocks)
     {
     }
 
@@ -323,14 +331,12 @@ public:
             node.high[axis] = centreHigh[axis] = -infinity;
         }
         for (int i = begin; i < end; ++i) {
-            const float* t = &corners[static_cast<size_t>(order[i]) * 9];
+            const BuildItem& item = items[i];
             for (int axis = 0; axis < 3; ++axis) {
-                const float a = t[axis], b = t[3 + axis], c = t[6 + axis];
-                node.low[axis] = std::min({node.low[axis], a, b, c});
-                node.high[axis] = std::max({node.high[axis], a, b, c});
-                const float centre = centreOf(order[i], axis);
-                centreLow[axis] = std::min(centreLow[axis], centre);
-                centreHigh[axis] = std::max(centreHigh[axis], centre);
+                node.low[axis] = std::min(node.low[axis], item.low[axis]);
+                node.high[axis] = std::max(node.high[axis], item.high[axis]);
+                centreLow[axis] = std::min(centreLow[axis], item.centre(axis));
+                centreHigh[axis] = std::max(centreHigh[axis], item.centre(axis));
             }
         }
         if (end - begin <= laneCount) {
@@ -346,8 +352,12 @@ public:
         const int blockTotal = (end - begin + laneCount - 1) / laneCount;
         const int leftBlocks = blockTotal / 2;
         const int middle = begin + leftBlocks * laneCount;
-        std::nth_element(order.begin() + begin, order.begin() + middle, order.begin() + end,
-                         [&](int32_t x, int32_t y) { return centreOf(x, axis) < centreOf(y, axis); });
+        // Ties go by index, so the tree is the same however many threads build it.
+        std::nth_element(items.begin() + begin, items.begin() + middle, items.begin() + end,
+                         [axis](const BuildItem& x, const BuildItem& y) {
+                             const float cx = x.centre(axis), cy = y.centre(axis);
+                             return cx < cy || (cx == cy && x.index < y.index);
+                         });
         node.first = index + 2 * leftBlocks;
         node.count = 0;
         nodes[index] = node;
@@ -368,17 +378,11 @@ public:
     }
 
 private:
-    float centreOf(int32_t triangle, int axis) const
-    {
-        const float* t = &corners[static_cast<size_t>(triangle) * 9];
-        return t[axis] + t[3 + axis] + t[6 + axis];
-    }
-
     void fillBlock(int begin, int end)
     {
         FaceBvh::Block& block = blocks[begin / laneCount];
         for (int lane = 0; lane < laneCount; ++lane) {
-            const int32_t triangle = order[begin + (begin + lane < end ? lane : 0)];
+            const int32_t triangle = items[begin + (begin + lane < end ? lane : 0)].index;
             const float* t = &corners[static_cast<size_t>(triangle) * 9];
             for (int axis = 0; axis < 3; ++axis) {
                 block.a[axis][lane] = t[axis];
@@ -390,7 +394,7 @@ private:
     }
 
     const std::vector<float>& corners;
-    std::vector<int32_t>& order;
+    std::vector<BuildItem>& items;
     std::vector<FaceBvh::Node>& nodes;
     std::vector<FaceBvh::Block>& blocks;
 };
@@ -427,22 +431,25 @@ FaceBvh::FaceBvh(const std::vector<BvhTriangle>& triangles, int threads)
     if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) return;
     triangleCount_ = static_cast<int>(count);
     std::vector<float> corners(count * 9);
-    std::vector<int32_t> order(count);
+    std::vector<BuildItem> items(count);
     for (size_t i = 0; i < count; ++i) {
         const BvhTriangle& t = triangles[i];
         float* c = &corners[i * 9];
+        BuildItem& item = items[i];
         for (int axis = 0; axis < 3; ++axis) {
             c[axis] = static_cast<float>(t.a[axis]);
             c[3 + axis] = static_cast<float>(t.b[axis]);
             c[6 + axis] = static_cast<float>(t.c[axis]);
+            item.low[axis] = std::min({c[axis], c[3 + axis], c[6 + axis]});
+            item.high[axis] = std::max({c[axis], c[3 + axis], c[6 + axis]});
         }
-        order[i] = static_cast<int32_t>(i);
+        item.index = static_cast<int32_t>(i);
     }
     const size_t blockTotal = (count + laneCount - 1) / laneCount;
     nodes_.resize(2 * blockTotal - 1);
     blocks_.resize(blockTotal);
     const int cores = threads > 0 ? threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    Builder(corners, order, nodes_, blocks_).build(0, triangleCount_, 0, cores - 1);
+    Builder(corners, items, nodes_, blocks_).build(0, triangleCount_, 0, cores - 1);
 }
 
 void FaceBvh::nearestHits(const float origin[3], const float (*directions)[3], int count, float nearest, float farthest,
