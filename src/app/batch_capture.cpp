@@ -16,12 +16,14 @@
 #include "images/raw_image_file.h"
 #include "raycast/mesh_pictures.h"
 #include "raycast/ray_cast_capture.h"
+#include "raycast/row_pool.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -100,19 +102,30 @@ bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientatio
     return true;
 }
 
-bool writeMap(const ProgramOptions& options, const std::string& path, const Pixels& bottomFirst, Pixels& topFirst)
+// A map ready to be written: its rows top first, and its PNG encoding when
+// a PNG file is to be written of it (the main file, or the copy beside a raw one).
+struct FinishedMap {
+    std::string path;
+    Pixels topFirst;
+    std::vector<unsigned char> png;
+    bool encoded = false;
+};
+
+bool wantsPng(const ProgramOptions& options) { return options.captureFormat == MapFileFormat::png || pngCopies; }
+
+// Writes the map's file (and the PNG copy --png asks for beside a raw one).
+bool writeMap(const ProgramOptions& options, const FinishedMap& map)
 {
-    const int size = options.captureSize;
-    flipRows(bottomFirst.data(), topFirst.data(), size, size);
-    const RawWriteResult result = options.captureFormat == MapFileFormat::png
-                                      ? writePngImageFile(path, topFirst.data(), size, size)
-                                      : writeRawImageFile(path, topFirst.data(), topFirst.size());
+    const bool png = options.captureFormat == MapFileFormat::png;
+    const RawWriteResult result =
+        png ? (map.encoded ? writeRawImageFile(map.path, map.png.data(), map.png.size()) : RawWriteResult::notWritten)
+            : writeRawImageFile(map.path, map.topFirst.data(), map.topFirst.size());
     switch (result) {
     case RawWriteResult::written:
-        std::printf("wrote %s\n", path.c_str());
-        if (pngCopies && options.captureFormat == MapFileFormat::raw) {
-            const std::string copy = pngFileName(path);
-            if (writePngImageFile(copy, topFirst.data(), size, size) != RawWriteResult::written) {
+        std::printf("wrote %s\n", map.path.c_str());
+        if (pngCopies && !png) {
+            const std::string copy = pngFileName(map.path);
+            if (!map.encoded || writeRawImageFile(copy, map.png.data(), map.png.size()) != RawWriteResult::written) {
                 report("can't write " + copy + "; an earlier file is kept");
                 return false;
             }
@@ -120,10 +133,10 @@ bool writeMap(const ProgramOptions& options, const std::string& path, const Pixe
         }
         return true;
     case RawWriteResult::notCreated:
-        report("can't create " + path + ".part for " + path + "; the map is not written");
+        report("can't create " + map.path + ".part for " + map.path + "; the map is not written");
         return false;
     case RawWriteResult::notWritten:
-        report("can't write " + path + "; an earlier file is kept");
+        report("can't write " + map.path + "; an earlier file is kept");
         return false;
     }
     return false;
@@ -206,32 +219,59 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
     if (rayCast && !(environment = rayCastEnvironment(scene, options))) return 1;
     const double reading = millisecondsSince(readingStart);
 
+    // All maps are computed first and their PNG encodings made side by side,
+    // one core each; then the files are written one after the other. Where
+    // memory holds only one map at a time, they go one by one.
     const int size = options.captureSize;
-    Pixels bottomFirst, topFirst;
+    const bool six = options.capture == CaptureMode::six;
+    const int count = six ? 6 : 1;
+    const size_t bytes = static_cast<size_t>(size) * size * 3;
+    Pixels bottomFirst;
+    std::vector<FinishedMap> maps(count);
+    int together = count;
     try {
-        bottomFirst.resize(static_cast<size_t>(size) * size * 3);
-        topFirst.resize(bottomFirst.size());
+        bottomFirst.resize(bytes);
+        try {
+            for (FinishedMap& map : maps) map.topFirst.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            together = 1;
+            for (FinishedMap& map : maps) Pixels().swap(map.topFirst);
+            maps[0].topFirst.resize(bytes);
+        }
     } catch (const std::bad_alloc&) {
         report("out of memory for a " + std::to_string(size) + " x " + std::to_string(size) + " map");
         return 1;
     }
 
-    const bool six = options.capture == CaptureMode::six;
     double capture = 0, writing = 0;
     int status = 0;
-    for (int i = 0; i < (six ? 6 : 1); ++i) {
-        const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
-        const auto captureStart = std::chrono::steady_clock::now();
-        if (rayCast) {
-            castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
-        } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
-            status = 1;
-            break;
+    for (int first = 0; first < count && status == 0; first += together) {
+        int last = std::min(count, first + together);
+        for (int i = first; i < last; ++i) {
+            FinishedMap& map = maps[together == 1 ? 0 : i];
+            map.path = mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName);
+            const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
+            const auto captureStart = std::chrono::steady_clock::now();
+            if (rayCast) {
+                castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
+            } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
+                // The maps computed before this one are still written.
+                status = 1;
+                last = i;
+                break;
+            }
+            capture += millisecondsSince(captureStart);
+            flipRows(bottomFirst.data(), map.topFirst.data(), size, size);
         }
-        capture += millisecondsSince(captureStart);
         const auto writingStart = std::chrono::steady_clock::now();
-        if (!writeMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), bottomFirst, topFirst))
-            status = 1;
+        const int done = last - first;
+        if (wantsPng(options))
+            castRowsOnAllCores(done, done, [&](int n) {
+                FinishedMap& map = maps[together == 1 ? 0 : first + n];
+                map.encoded = encodePng(map.topFirst.data(), size, size, PngEncoding(), map.png);
+            });
+        for (int n = 0; n < done; ++n)
+            if (!writeMap(options, maps[together == 1 ? 0 : first + n])) status = 1;
         writing += millisecondsSince(writingStart);
     }
     std::printf("reading time: %.1f ms\n", reading);
