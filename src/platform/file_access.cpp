@@ -2,7 +2,7 @@
 // writing output files.
 #include "platform/file_access.h"
 
-#include "platform/file_access_core.h"
+#include "platform/output_file_steps.h"
 
 #include <sys/stat.h>
 
@@ -97,7 +97,7 @@ void restoreStandardError(int saved)
     dup2(saved, 2);
     close(saved);
 }
-namespace core {
+namespace outputFileSteps {
 
 std::FILE* openOutputFile(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
 
@@ -143,4 +143,4 @@ bool replaceFile(const char* from, const char* to)
 
 bool removeFile(const char* path) { return path && std::remove(path) == 0; }
 
-}  // namespace core
+}  // namespace outputFileSteps

@@ -12,8 +12,8 @@ std::FILE* openRegularFile(const char* path, const char* mode);
 
 // Output files, written step by step so that each step can fail on its own
 // (a full disk, a file that vanished); the test platform fails any of them on
-// request. The functions below are the front end's; file_access_core.h has
-// the plain implementation every front end forwards to.
+// request. The functions below are the platform's; output_file_steps.h
+// has the plain implementation both platforms pass them down to.
 
 // Opens path for writing from empty ("wb"); null when it can't be made.
 std::FILE* openOutputFile(const char* path);

@@ -332,3 +332,36 @@ TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheMap)
     castSphereMap(environment, size, origin, turn, many.data(), 7);
     EXPECT_TRUE(one == many);
 }
+
+// A hierarchy large enough to be built on several threads is the same one as
+// built on one: every ray meets the same triangle at the same place.
+TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheHierarchy)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(-5, 5);
+    std::vector<BvhTriangle> triangles(70000);
+    for (BvhTriangle& t : triangles)
+        for (double* corner : {t.a, t.b, t.c})
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = coordinate(random);
+    const FaceBvh oneThread(triangles, 1), everyCore(triangles, 0);
+    ASSERT_EQ(oneThread.triangleCount(), 70000);
+    std::uniform_real_distribution<float> direction(-1, 1);
+    std::vector<float> rays;
+    for (int i = 0; i < 4096; ++i) {
+        float d[3] = {direction(random), direction(random), direction(random)};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (float x : d) rays.push_back(x / length);
+    }
+    const float eye[3] = {0.5f, -0.25f, 0.1f};
+    const auto directions = reinterpret_cast<const float(*)[3]>(rays.data());
+    std::vector<BvhHit> a(4096), b(4096);
+    oneThread.nearestHits(eye, directions, 4096, 0.1f, 100.0f, a.data());
+    everyCore.nearestHits(eye, directions, 4096, 0.1f, 100.0f, b.data());
+    int met = 0;
+    for (int i = 0; i < 4096; ++i) {
+        met += a[i].triangle >= 0;
+        ASSERT_EQ(a[i].triangle, b[i].triangle) << "ray " << i;
+        ASSERT_EQ(a[i].distance, b[i].distance) << "ray " << i;
+    }
+    EXPECT_GT(met, 3000);
+}

@@ -159,3 +159,71 @@ TEST(LiveMap, SurvivesTheRebuildOfTheScene)
     EXPECT_EQ(fixture.scene->liveMap->uploads(), 1);
     frameState = FrameState();
 }
+
+// The live map is made for the camera's own turn, so the frame applies no
+// map rotation of its own: turned in the live mode, or turned first and then
+// switched to it, the camera sees the same frame. A rotation left over from
+// the six maps' selection (34 degrees here) would show in one of them.
+TEST(LiveMap, ATurnedCameraSeesTheFrameOfAMapMadeForItsTurn)
+{
+    const auto frameAfterTurn = [](bool liveBeforeTurning) {
+        SceneFixture fixture;
+        frameState = FrameState();
+        frameState.rotationSpeed[1] = 0;
+        if (!fixture.build()) {
+            ADD_FAILURE() << "the scene was not built";
+            return Pixels();
+        }
+        Scene& scene = *fixture.scene;
+        fixture.frame();
+        if (liveBeforeTurning) {
+            keys['V'] = true;
+            fixture.frame();
+        }
+        scene.camera->turn(0.6f, 0.25f);
+        fixture.frame();
+        if (!liveBeforeTurning) {
+            EXPECT_GT(std::abs(frameState.mapYaw), 0.3) << "the six maps' selection must leave a rotation here";
+            keys['V'] = true;
+            fixture.frame();
+        }
+        EXPECT_TRUE(frameState.liveMap);
+        fixture.frame();
+        fixture.frame();
+        const Pixels frame = readFrame();
+        frameState = FrameState();
+        return frame;
+    };
+    const Pixels turnedInLiveMode = frameAfterTurn(true);
+    const Pixels switchedWhenTurned = frameAfterTurn(false);
+    EXPECT_TRUE(turnedInLiveMode == switchedWhenTurned)
+        << "mean difference " << meanDifference(turnedInLiveMode, switchedWhenTurned);
+}
+
+// A camera that turns every frame: each frame casts and uploads one map, its
+// own; when the camera stops, frames upload nothing and the texture keeps
+// the map of the last turn. (In the thread-sanitizer build the row pool's
+// threads write the map's rows while the frame waits for them.)
+TEST(LiveMap, EachFrameOfATurningCameraUploadsOneMap)
+{
+    SceneFixture fixture;
+    frameState = FrameState();
+    frameState.rotationSpeed[1] = 0;
+    ASSERT_TRUE(fixture.build());
+    Scene& scene = *fixture.scene;
+    keys['V'] = true;
+    fixture.frame();
+    ASSERT_NE(scene.liveMap, nullptr);
+    for (int k = 0; k < 20; ++k) {
+        const long long before = scene.liveMap->uploads();
+        scene.camera->turn(0.01f, 0.005f);
+        fixture.frame();
+        EXPECT_EQ(scene.liveMap->uploads(), before + 1) << "frame " << k;
+    }
+    const long long turned = scene.liveMap->uploads();
+    fixture.frame();
+    fixture.frame();
+    EXPECT_EQ(scene.liveMap->uploads(), turned);
+    EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == expectedMap(*scene.camera, *scene.environmentMesh));
+    frameState = FrameState();
+}
