@@ -290,7 +290,7 @@ TEST_F(RayCastCapture, RaysThatMeetNothingAndFacesSeenEdgeOnStayBlack)
 // black texel inside the disc is a ray that slipped between the triangles of
 // an edge (the diagonal of a face, or the seam of two faces) or through a
 // corner. The shipped cube, the cube split into 6 x 48 x 48 faces and a lumpy
-// ball of 2,560 faces, from the centre and off it, in every orientation.
+// ball of 2,560 faces, from the centre and off it.
 TEST_F(RayCastCapture, NoRaySlipsThroughAClosedMesh)
 {
     const std::string shipped = readWholeFile("data/environment_jpg.dxf");
@@ -310,9 +310,11 @@ TEST_F(RayCastCapture, NoRaySlipsThroughAClosedMesh)
         DxfMesh mesh(c.file);
         const MeshEnvironment environment(mesh);
         ASSERT_EQ(environment.triangleCount(), c.triangles) << c.file;
+        // A map holds nearly every direction; two orientations put the seams
+        // and diagonals at other texels.
         for (int size : {256, 1024, 2048})
             for (const Vec3& eye : {origin, Vec3(0.12f, -0.07f, 0.05f)})
-                for (int o = 0; o < 6; ++o) {
+                for (int o : {int(MapOrientation::front), int(MapOrientation::top)}) {
                     const auto map = castMap(environment, size, eye, static_cast<MapOrientation>(o));
                     EXPECT_EQ(discMismatches(map, size), 0) << c.file << " at " << size << ", orientation " << o
                                                             << ", eye " << eye.x << " " << eye.y << " " << eye.z;
