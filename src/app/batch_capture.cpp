@@ -24,8 +24,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -52,13 +54,20 @@ std::string mapPath(const ProgramOptions& options, const char* rawName)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The output folder, made when it is missing and its parent exists.
 bool outputFolderUsable(const std::string& folder)
 {
     if (folder.empty()) return true;
     struct stat info;
     if (stat(folder.c_str(), &info) != 0) {
-        report("the output folder " + folder + " does not exist; no map computed");
-        return false;
+        std::error_code error;
+        if (!std::filesystem::create_directory(folder, error) || error) {
+            report("can't create the output folder " + folder + ": " +
+                   (error ? error.message() : std::string("unknown error")) + "; no map computed");
+            return false;
+        }
+        report("created the output folder " + folder);
+        return true;
     }
     if (!S_ISDIR(info.st_mode)) {
         report(folder + " is not a folder; no map computed");
@@ -113,33 +122,27 @@ struct FinishedMap {
 
 bool wantsPng(const ProgramOptions& options) { return options.captureFormat == MapFileFormat::png || pngCopies; }
 
+// Writes one file of a map: its PNG encoding or its raw rows.
+bool writeMapFile(const std::string& path, const FinishedMap& map, bool png)
+{
+    errno = 0;
+    const RawWriteResult result =
+        png ? (map.encoded ? writeRawImageFile(path, map.png.data(), map.png.size()) : RawWriteResult::notWritten)
+            : writeRawImageFile(path, map.topFirst.data(), map.topFirst.size());
+    if (result != RawWriteResult::written) {
+        report(writeFailureText(path, result, errno));
+        return false;
+    }
+    std::printf("wrote %s\n", path.c_str());
+    return true;
+}
+
 // Writes the map's file (and the PNG copy --png asks for beside a raw one).
 bool writeMap(const ProgramOptions& options, const FinishedMap& map)
 {
     const bool png = options.captureFormat == MapFileFormat::png;
-    const RawWriteResult result =
-        png ? (map.encoded ? writeRawImageFile(map.path, map.png.data(), map.png.size()) : RawWriteResult::notWritten)
-            : writeRawImageFile(map.path, map.topFirst.data(), map.topFirst.size());
-    switch (result) {
-    case RawWriteResult::written:
-        std::printf("wrote %s\n", map.path.c_str());
-        if (pngCopies && !png) {
-            const std::string copy = pngFileName(map.path);
-            if (!map.encoded || writeRawImageFile(copy, map.png.data(), map.png.size()) != RawWriteResult::written) {
-                report("can't write " + copy + "; an earlier file is kept");
-                return false;
-            }
-            std::printf("wrote %s\n", copy.c_str());
-        }
-        return true;
-    case RawWriteResult::notCreated:
-        report("can't create " + map.path + ".part for " + map.path + "; the map is not written");
-        return false;
-    case RawWriteResult::notWritten:
-        report("can't write " + map.path + "; an earlier file is kept");
-        return false;
-    }
-    return false;
+    if (!writeMapFile(map.path, map, png)) return false;
+    return png || !pngCopies || writeMapFile(pngFileName(map.path), map, true);
 }
 
 // The environment mesh read from its files without GL: the shipped cube or
