@@ -346,6 +346,10 @@ uint32_t millisecondClock();
 // computation asks it between its steps, without taking messages. False
 // before platformStart.
 bool interruptRequested();
+// Takes those signals for interruptRequested without starting the window
+// system, for work that opens no window (the ray-cast batch); platformStart
+// takes them itself. They are taken until the program ends.
+void catchInterrupts();
 
 // True when standard error goes to a terminal (on Windows a console), where a
 // line can be redrawn in place with a carriage return; false for a file, a

@@ -70,6 +70,7 @@ bool setWindowTitle(WindowHandle window, const char* title) { return windowSyste
 bool waitMessage() { return windowSystem::waitMessage(true); }
 bool peekMessage(Message& message) { return windowSystem::peekMessage(message); }
 bool interruptRequested() { return windowSystem::interruptRequested(); }
+void catchInterrupts() { windowSystem::catchInterrupts(); }
 bool standardErrorIsTerminal() { return windowSystem::standardErrorIsTerminal(); }
 bool translateMessage(const Message& message) { return windowSystem::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return windowSystem::dispatchMessage(message); }

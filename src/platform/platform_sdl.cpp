@@ -70,9 +70,6 @@ namespace windowSystem {
 namespace {
 
 bool started = false;
-// The handlers the program found for SIGINT and SIGTERM, put back by stop.
-using SignalHandler = void (*)(int);
-SignalHandler previousInterrupt = SIG_DFL, previousTermination = SIG_DFL;
 bool offscreen = false;
 bool glLibraryHeld = false;  // start took a reference on SDL's GL library, stop gives it back
 std::deque<Message> queue;
@@ -115,9 +112,13 @@ void onSignal(int) { windowSystem::noteInterrupt(); }
 void takeSignals()
 {
     windowSystem::forgetInterrupt();
+    // Taken once: a second time would keep our own handlers as the previous ones.
+    static bool taken = false;
+    if (taken) return;
+    taken = true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    previousInterrupt = std::signal(SIGINT, onSignal);
-    previousTermination = std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
 }
 
 PlatformWindow* anyWindow() { return static_cast<PlatformWindow*>(newestWindow()); }
@@ -387,8 +388,6 @@ void stop()
     glLibraryHeld = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
-    std::signal(SIGINT, previousInterrupt);
-    std::signal(SIGTERM, previousTermination);
     started = false;
 }
 
@@ -716,6 +715,7 @@ bool setWindowTitle(WindowHandle handle, const char* title)
 }
 
 bool interruptRequested() { return windowSystem::interruptNoted(); }
+void catchInterrupts() { takeSignals(); }
 
 bool standardErrorIsTerminal()
 {

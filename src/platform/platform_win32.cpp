@@ -254,9 +254,7 @@ bool start(bool wantHeadless)
 {
     if (started) return true;
     offscreen = wantHeadless;
-    forgetInterrupt();
-    mainThread = GetCurrentThreadId();
-    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    catchInterrupts();
     started = true;
     return true;
 }
@@ -264,7 +262,6 @@ bool start(bool wantHeadless)
 void stop()
 {
     if (!started) return;
-    SetConsoleCtrlHandler(onConsoleControl, FALSE);
     started = false;
 }
 
@@ -680,6 +677,15 @@ bool setWindowTitle(WindowHandle handle, const char* title)
 }
 
 bool interruptRequested() { return interruptNoted(); }
+
+void catchInterrupts()
+{
+    forgetInterrupt();
+    // Taken once, until the program ends.
+    if (mainThread) return;
+    mainThread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
 
 bool standardErrorIsTerminal()
 {

@@ -57,6 +57,7 @@ bool getCursorPos(Point& point);
 bool setCursorPos(int x, int y);
 bool placeCursor(int x, int y);
 bool interruptRequested();
+void catchInterrupts();
 bool standardErrorIsTerminal();
 
 // The real clocks.

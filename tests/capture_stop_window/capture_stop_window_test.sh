@@ -166,10 +166,9 @@ batch() {  # batch SIGNAL SIZE ARGUMENTS...
     for side in left front right back top down; do marker >"maps/spheremap_$side.raw"; done
     wt_spawn "$program" --capture six --size "$size" --out maps "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" </dev/null
     pid=$wt_pid
-    # Signalled once the first map's file is written, so that the signal falls
-    # into the cast of a map, not into writing one (which is never cut short).
-    wait_until 120 file_is maps/spheremap_left.raw $((size * size * 3)) ||
-        fail "$signal, $*: the first map was never written"
+    # Signalled once the first map is computed: the signal falls into the
+    # next one's computation (the maps are written after all are computed).
+    wait_until 120 said "map 1 of 6" || fail "$signal, $*: the first map was never computed"
     started=$(now)
     kill "-$signal" "$pid"
     wait_until 10 said "capture interrupted" || fail "$signal did not stop the batch capture ($*)"
