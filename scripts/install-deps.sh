@@ -8,7 +8,7 @@ packages=(
     cmake g++ make pkg-config
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
-    libfreetype-dev fonts-dejavu-core libpng-dev
+    libfreetype-dev fonts-dejavu-core libpng-dev libopenexr-dev libimath-dev libstb-dev
     xvfb xauth xdotool clang-format
     clang libclang-rt-14-dev
 )

@@ -10,8 +10,12 @@
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
+#include "images/exr_file.h"
+#include "images/hdr_file.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
+#include "images/tone_mapping.h"
+#include "raycast/filtered_map.h"
 #include "raycast/ray_cast_capture.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
@@ -36,7 +40,8 @@ void report(const std::string& problem) { std::fprintf(stderr, "lumivane: %s\n",
 std::string mapPath(const ProgramOptions& options, const char* rawName)
 {
     std::string name = rawName;
-    if (options.captureFormat == MapFileFormat::png) name = name.substr(0, name.size() - 4) + ".png";
+    static const char* const extensions[] = {".raw", ".png", ".hdr", ".exr"};
+    name = name.substr(0, name.size() - 4) + extensions[int(options.captureFormat)];
     if (options.outputFolder.empty()) return name;
     const std::string& folder = options.outputFolder;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -121,17 +126,84 @@ bool writeMap(const ProgramOptions& options, const std::string& path, const Pixe
     return false;
 }
 
+// Whether the maps need linear light: any filter, float or 16-bit files, or a
+// tone mapping other than the plain 8-bit one. Otherwise the ray cast's own
+// 8-bit maps are written as they are.
+bool needsLinearMaps(const ProgramOptions& options)
+{
+    return options.samples != 1 || options.roughness != 0 || options.irradiance || options.pad ||
+           options.captureFormat == MapFileFormat::hdr || options.captureFormat == MapFileFormat::exr ||
+           options.pngDepth != 8 || options.toneMapping.exposure != 0 || options.toneMapping.curve != ToneCurve::clip;
+}
+
+// A linear map written in the chosen format: float as it is, 8 or 16 bits
+// after exposure and tone curve.
+bool writeLinearMap(const ProgramOptions& options, const std::string& path, const Picture& linear)
+{
+    RawWriteResult result = RawWriteResult::notWritten;
+    Picture encoded;
+    const bool eight = options.captureFormat == MapFileFormat::raw || options.pngDepth == 8;
+    switch (options.captureFormat) {
+    case MapFileFormat::hdr:
+        result = writeHdrFile(path, linear);
+        break;
+    case MapFileFormat::exr:
+        result = writeExrFile(path, linear);
+        break;
+    case MapFileFormat::png:
+    case MapFileFormat::raw:
+        if (!encodedPicture(linear, eight ? SampleType::uint8 : SampleType::uint16, options.toneMapping, encoded)) {
+            report("out of memory for the map " + path);
+            return false;
+        }
+        if (options.captureFormat == MapFileFormat::png) {
+            result = writePngFile(path, encoded);
+        } else {
+            Pixels topFirst(encoded.byteCount());
+            flipRows(encoded.pixels.get(), topFirst.data(), encoded.width, encoded.height);
+            result = writeRawImageFile(path, topFirst.data(), topFirst.size());
+        }
+        break;
+    }
+    switch (result) {
+    case RawWriteResult::written:
+        std::printf("wrote %s\n", path.c_str());
+        if (pngCopies && options.captureFormat == MapFileFormat::raw) {
+            const std::string copy = pngFileName(path);
+            if (writePngFile(copy, encoded) != RawWriteResult::written) {
+                report("can't write " + copy + "; an earlier file is kept");
+                return false;
+            }
+            std::printf("wrote %s\n", copy.c_str());
+        }
+        return true;
+    case RawWriteResult::notCreated:
+        report("can't create " + path + ".part for " + path + "; the map is not written");
+        return false;
+    case RawWriteResult::notWritten:
+        report("can't write " + path + "; an earlier file is kept");
+        return false;
+    }
+    return false;
+}
+
 // The environment the ray cast looks into: the sky named on the command line
 // or the Scene's environment mesh. Null after a message.
 std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOptions& options)
 {
     std::string problem;
     std::unique_ptr<MapEnvironment> environment;
-    if (!options.skyFaces.empty())
-        environment = SkyEnvironment::fromFaces(options.skyFaces, problem);
-    else if (!options.skyPanorama.empty())
-        environment = SkyEnvironment::fromPanorama(options.skyPanorama, problem);
-    else
+    const SkyOrientation& turn = options.skyOrientation;
+    if (options.testSky) {
+        environment = SkyEnvironment::testSky(turn);
+        problem = "the test sky could not be made";
+    } else if (!options.skyFaces.empty()) {
+        environment = SkyEnvironment::fromFaces(options.skyFaces, problem, turn);
+    } else if (!options.skyCube.empty()) {
+        environment = SkyEnvironment::fromCube(options.skyCube, problem, turn);
+    } else if (!options.skyPanorama.empty()) {
+        environment = SkyEnvironment::fromPanorama(options.skyPanorama, problem, turn);
+    } else
         environment = std::make_unique<MeshEnvironment>(*scene->environmentMesh);
     if (!environment) report(problem + "; no map computed");
     return environment;
@@ -141,7 +213,7 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
 
 bool batchCaptureUsesSky(const ProgramOptions& options)
 {
-    return !options.skyFaces.empty() || !options.skyPanorama.empty();
+    return !options.skyFaces.empty() || !options.skyPanorama.empty() || !options.skyCube.empty() || options.testSky;
 }
 
 int runBatchCapture(Scene* scene, const ProgramOptions& options)
@@ -168,19 +240,46 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
         return 1;
     }
 
+    // Rough and diffuse maps read a sky through its box-filtered levels.
+    auto* skyEnvironment = dynamic_cast<SkyEnvironment*>(environment.get());
+    const bool linear = rayCast && needsLinearMaps(options);
+    if (linear && skyEnvironment && (options.roughness != 0 || options.irradiance) && !skyEnvironment->prepareBlur()) {
+        report("out of memory for the sky's filtered levels; no map computed");
+        return 1;
+    }
+    std::unique_ptr<DecodedEnvironment> decoded;
+    if (linear && !skyEnvironment) decoded = std::make_unique<DecodedEnvironment>(*environment);
+    const RadianceSource* source = skyEnvironment ? static_cast<const RadianceSource*>(skyEnvironment) : decoded.get();
+    Picture linearMap;
+    if (linear && !allocatePicture(linearMap, size, size, SampleType::float32)) {
+        report("out of memory for a " + std::to_string(size) + " x " + std::to_string(size) + " map");
+        return 1;
+    }
+    MapFilter filter;
+    filter.samples = options.samples;
+    filter.roughness = options.roughness;
+    filter.irradiance = options.irradiance;
+    filter.pad = options.pad;
+
     const bool six = options.capture == CaptureMode::six;
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
     for (int i = 0; i < (six ? 6 : 1); ++i) {
         const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
+        const std::string path = mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName);
+        if (linear) {
+            castFilteredMap(*source, size, Vec3(0, 0, 0), orientationMapTurn(orientation), filter,
+                            reinterpret_cast<float*>(linearMap.pixels.get()));
+            if (!writeLinearMap(options, path, linearMap)) status = 1;
+            continue;
+        }
         if (rayCast) {
             castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
         } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
             status = 1;
             break;
         }
-        if (!writeMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), bottomFirst, topFirst))
-            status = 1;
+        if (!writeMap(options, path, bottomFirst, topFirst)) status = 1;
     }
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
