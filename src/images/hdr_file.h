@@ -1,5 +1,6 @@
-// Radiance HDR files (RGBE, flat or run-length rows) read and written through
-// stb_image and stb_image_write: linear float RGB pictures, bottom row first.
+// Radiance HDR files (RGBE, flat or run-length rows) as linear float RGB
+// pictures, bottom row first: read by our own bounded reader, written through
+// stb_image_write.
 #pragma once
 
 #include "images/picture.h"
