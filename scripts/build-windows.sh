@@ -141,7 +141,7 @@ build_library openexr openexr -DBUILD_TESTING=OFF -DOPENEXR_BUILD_TOOLS=OFF -DOP
     -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include" -DImath_DIR="$prefix/lib/cmake/Imath"
 # stb_image_write is headers only: Debian's source gives them to the prefix.
 if [ ! -f "$out/stamps/stb.built" ]; then
-    stb=$(fetch stb)
+    stb=$(fetch libstb)
     mkdir -p "$prefix/include/stb"
     cp "$stb/stb_image_write.h" "$prefix/include/stb/"
     basename "$stb" >"$out/stamps/stb.built"
