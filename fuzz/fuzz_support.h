@@ -59,4 +59,3 @@ inline void checkPictureResult(const PictureResult& read, int maxSide, SampleTyp
     volatile unsigned char last = image.pixels[image.byteCount() - 1];
     (void)last;
 }
-

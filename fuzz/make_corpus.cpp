@@ -12,8 +12,8 @@
 #include "support/writer3ds.h"
 
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -269,8 +269,11 @@ void cube()
     const struct {
         const char* name;
         int width, height;
-    } layouts[] = {{"horizontal_cross", 32, 24}, {"vertical_cross", 24, 32}, {"horizontal_strip", 48, 8},
-                   {"vertical_strip", 8, 48},    {"wrong_aspect", 30, 20}};
+    } layouts[] = {{"horizontal_cross", 32, 24},
+                   {"vertical_cross", 24, 32},
+                   {"horizontal_strip", 48, 8},
+                   {"vertical_strip", 8, 48},
+                   {"wrong_aspect", 30, 20}};
     for (const auto& layout : layouts) {
         const Picture picture = eightBit(layout.width, layout.height);
         put("cube", std::string(layout.name) + ".png",

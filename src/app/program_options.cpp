@@ -143,14 +143,16 @@ bool checkCaptureOptions(const ProgramOptions& options, const std::string& captu
     }
     const SkyOrientation& turn = options.skyOrientation;
     bool turned = turn.zUp;
-    for (int face = 0; face < 6; ++face) turned = turned || turn.quarterTurns[face] || turn.flipH[face] || turn.flipV[face];
+    for (int face = 0; face < 6; ++face)
+        turned = turned || turn.quarterTurns[face] || turn.flipH[face] || turn.flipV[face];
     if (turned && (skies == 0 || !options.skyPanorama.empty())) {
         error = "--face-turn, --face-flip and --up turn the faces of --faces, --cube or --test-sky";
         return false;
     }
     if (options.captureMethod == CaptureMethod::perTexelGl && skies > 0) {
-        error = "--method gl draws the environment cube of data/; --faces, --panorama, --cube and --test-sky need "
-                "--method raycast";
+        error =
+            "--method gl draws the environment cube of data/; --faces, --panorama, --cube and --test-sky need "
+            "--method raycast";
         return false;
     }
     const bool filtered = options.samples != 1 || options.roughness != 0 || options.irradiance || options.pad;
@@ -325,8 +327,10 @@ const OptionSpec optionSpecs[] = {
          const int face = equals == std::string::npos ? -1 : skyFaceIndex(value.substr(0, equals));
          const std::string angle = equals == std::string::npos ? "" : value.substr(equals + 1);
          if (face < 0 || (angle != "90" && angle != "180" && angle != "270")) {
-             error = "--face-turn takes NAME=90, NAME=180 or NAME=270 with a face name (px .. nz, posx .. negz, "
-                     "right .. back), not \"" + value + "\"";
+             error =
+                 "--face-turn takes NAME=90, NAME=180 or NAME=270 with a face name (px .. nz, posx .. negz, "
+                 "right .. back), not \"" +
+                 value + "\"";
              return false;
          }
          o.skyOrientation.quarterTurns[face] = std::atoi(angle.c_str()) / 90;
@@ -338,8 +342,10 @@ const OptionSpec optionSpecs[] = {
          const int face = equals == std::string::npos ? -1 : skyFaceIndex(value.substr(0, equals));
          const std::string axis = equals == std::string::npos ? "" : value.substr(equals + 1);
          if (face < 0 || (axis != "h" && axis != "v")) {
-             error = "--face-flip takes NAME=h or NAME=v with a face name (px .. nz, posx .. negz, right .. back), "
-                     "not \"" + value + "\"";
+             error =
+                 "--face-flip takes NAME=h or NAME=v with a face name (px .. nz, posx .. negz, right .. back), "
+                 "not \"" +
+                 value + "\"";
              return false;
          }
          (axis == "h" ? o.skyOrientation.flipH : o.skyOrientation.flipV)[face] = true;

@@ -77,8 +77,7 @@ PictureResult decodeExr(std::FILE* file, PictureLimits limits)
         const long long height = (long long)window.max.y - window.min.y + 1;
         result.width = int(std::min<long long>(width, 0x7FFFFFFF));
         result.height = int(std::min<long long>(height, 0x7FFFFFFF));
-        if (width < 1 || height < 1)
-            return refusedPicture(PictureRefusal::damaged, "its data window is empty");
+        if (width < 1 || height < 1) return refusedPicture(PictureRefusal::damaged, "its data window is empty");
         if (width > limits.maxSide || height > limits.maxSide || width * height > limits.maxPixels) {
             result.refusal = PictureRefusal::tooLarge;
             result.cause = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +

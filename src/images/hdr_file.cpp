@@ -120,8 +120,8 @@ PictureResult decodeHdr(std::FILE* file, PictureLimits limits)
             return refusedPicture(PictureRefusal::notPicture, "the header does not end in an empty line");
         if (line.empty()) break;
         if (line.compare(0, 7, "FORMAT=") == 0 && line != "FORMAT=32-bit_rle_rgbe")
-            return refusedPicture(PictureRefusal::unsupported, "its pixels are " + line.substr(7) +
-                                                                   "; only 32-bit_rle_rgbe is read");
+            return refusedPicture(PictureRefusal::unsupported,
+                                  "its pixels are " + line.substr(7) + "; only 32-bit_rle_rgbe is read");
     }
     if (!readLine(file, line, headerBytes))
         return refusedPicture(PictureRefusal::notPicture, "the file ends before its size line");

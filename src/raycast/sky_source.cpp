@@ -74,8 +74,8 @@ std::string skyProblem(const std::string& path, PictureFormat format, const Pict
     const std::string size = std::to_string(read.width) + " x " + std::to_string(read.height);
     switch (read.refusal) {
     case PictureRefusal::tooLarge:
-        return path + " is " + size + " pixels, more than the " + std::to_string(maxSkyPixels) +
-               " (or " + std::to_string(maxSkySide) + " a side) a sky picture may have";
+        return path + " is " + size + " pixels, more than the " + std::to_string(maxSkyPixels) + " (or " +
+               std::to_string(maxSkySide) + " a side) a sky picture may have";
     case PictureRefusal::claimsMore:
         return path + " claims " + size + " pixels, more than its " + std::to_string(read.fileBytes) +
                " bytes can hold";
@@ -384,7 +384,8 @@ void paintText(Picture& face, const std::string& text, int top, int scale, const
             if (glyph.c == c)
                 for (int r = 0; r < 7; ++r)
                     for (int k = 0; k < 5; ++k)
-                        if (glyph.rows[r][k] == '#') paintSquare(face, left + k * scale, top + r * scale, scale, colour);
+                        if (glyph.rows[r][k] == '#')
+                            paintSquare(face, left + k * scale, top + r * scale, scale, colour);
         left += 6 * scale;
     }
 }

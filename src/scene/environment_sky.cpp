@@ -75,10 +75,10 @@ void Scene::paintEnvironmentSky()
     orientation.zUp = environmentSkyZUp;
     std::string problem = "the test sky could not be made";
     std::unique_ptr<SkyEnvironment> sky =
-        environmentTestSky               ? SkyEnvironment::testSky(orientation)
-        : !environmentSkyFaces.empty()   ? SkyEnvironment::fromFaces(environmentSkyFaces, problem, orientation)
-        : !environmentSkyCube.empty()    ? SkyEnvironment::fromCube(environmentSkyCube, problem, orientation)
-                                         : SkyEnvironment::fromPanorama(environmentSkyPanorama, problem, orientation);
+        environmentTestSky             ? SkyEnvironment::testSky(orientation)
+        : !environmentSkyFaces.empty() ? SkyEnvironment::fromFaces(environmentSkyFaces, problem, orientation)
+        : !environmentSkyCube.empty()  ? SkyEnvironment::fromCube(environmentSkyCube, problem, orientation)
+                                       : SkyEnvironment::fromPanorama(environmentSkyPanorama, problem, orientation);
     if (!sky) {
         const std::string text = "The sky can't be used: " + problem;
         noteFailureCause(problem);

@@ -46,11 +46,12 @@ TEST(ParseCommandLine, ReadsTheSkyAndFilterOptions)
 {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--capture", "six", "--cube", "cross.exr", "--format", "png", "--depth", "16", "--exposure",
-                       "-1.5", "--tonemap", "aces", "--samples", "16", "--roughness=0.5", "--pad", "--face-turn",
-                       "top=90", "--face-turn", "nz=270", "--face-flip", "front=h", "--face-flip", "negx=v", "--up",
-                       "z"},
-                      options, error))
+    ASSERT_TRUE(parse(
+        {"--capture",   "six",    "--cube",      "cross.exr", "--format",    "png",     "--depth",         "16",
+         "--exposure",  "-1.5",   "--tonemap",   "aces",      "--samples",   "16",      "--roughness=0.5", "--pad",
+         "--face-turn", "top=90", "--face-turn", "nz=270",    "--face-flip", "front=h", "--face-flip",     "negx=v",
+         "--up",        "z"},
+        options, error))
         << error;
     EXPECT_EQ(options.skyCube, "cross.exr");
     EXPECT_EQ(options.pngDepth, 16);

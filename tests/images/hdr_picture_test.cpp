@@ -196,9 +196,9 @@ TEST(ToneMapping, EightBitValuesComeBackExactlyAndTheCurvesDoWhatTheySay)
         ToneMapping mapping;
         double expected;  // the linear value before sRGB encoding
     } cases[] = {
-        {4.0f, {0, ToneCurve::clip}, 1.0},      {0.25f, {1, ToneCurve::clip}, 0.5},
-        {1.0f, {0, ToneCurve::reinhard}, 0.5},  {3.0f, {0, ToneCurve::reinhard}, 0.75},
-        {0.5f, {-1, ToneCurve::clip}, 0.25},    {1e6f, {0, ToneCurve::aces}, 1.0},
+        {4.0f, {0, ToneCurve::clip}, 1.0},     {0.25f, {1, ToneCurve::clip}, 0.5},
+        {1.0f, {0, ToneCurve::reinhard}, 0.5}, {3.0f, {0, ToneCurve::reinhard}, 0.75},
+        {0.5f, {-1, ToneCurve::clip}, 0.25},   {1e6f, {0, ToneCurve::aces}, 1.0},
         {-1.0f, {0, ToneCurve::clip}, 0.0},
     };
     for (const auto& entry : cases) {

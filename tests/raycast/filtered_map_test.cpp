@@ -186,8 +186,8 @@ TEST(FilteredMap, RoughAndDiffuseMapsAgreeWithTheBruteForceSum)
     };
     MapFilter rough, smooth, diffuse;
     rough.roughness = 0.5, smooth.roughness = 0.3, diffuse.irradiance = true;
-    for (const Case& entry : {Case{"roughness 0.5", rough, 0.03}, Case{"roughness 0.3", smooth, 0.03},
-                              Case{"irradiance", diffuse, 0.03}}) {
+    for (const Case& entry :
+         {Case{"roughness 0.5", rough, 0.03}, Case{"roughness 0.3", smooth, 0.03}, Case{"irradiance", diffuse, 0.03}}) {
         SCOPED_TRACE(entry.name);
         const std::vector<float> map = linearMap(*environment, size, entry.filter);
         double difference = 0, total = 0;
