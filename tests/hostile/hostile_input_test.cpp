@@ -225,7 +225,7 @@ const HostileCase cases[] = {
     {"EXR panorama cut in half",
      "sky.exr",
      [] { return corpusFile("exr/cut.exr"); },
-     "picture. the file ends early)",
+     "the file ends early); no map computed",
      {"--capture", "single", "--panorama", "data/sky.exr"}},
     {"cube picture of no layout's aspect",
      "cube.png",
