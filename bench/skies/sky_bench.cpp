@@ -78,6 +78,7 @@ void roughHalf(benchmark::State& state)
 
 void readPanorama(benchmark::State& state)
 {
+    panoramaPath();  // written once, outside the timing
     for (auto _ : state) {
         std::string problem;
         auto sky = SkyEnvironment::fromPanorama(panoramaPath(), problem);
