@@ -60,12 +60,12 @@ std::vector<unsigned char> paintFace(const SkyEnvironment& sky, const DxfFace& f
 
 }  // namespace
 
-void Scene::paintEnvironmentSky()
+bool Scene::paintEnvironmentSky()
 {
     if (environmentSkyFaces.empty() && environmentSkyPanorama.empty() && environmentSkyCube.empty() &&
         !environmentTestSky)
-        return;
-    if (!environmentMesh) return;
+        return false;
+    if (!environmentMesh) return false;
     SkyOrientation orientation;
     for (int face = 0; face < 6; ++face) {
         orientation.quarterTurns[face] = environmentSkyTurns[face];
@@ -84,7 +84,7 @@ void Scene::paintEnvironmentSky()
         noteFailureCause(problem);
         messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
         loadError = 1;
-        return;
+        return false;
     }
     const int side = faceSide(sky->faceResolution());
     for (DxfLevel& level : environmentMesh->levels) {
@@ -96,4 +96,5 @@ void Scene::paintEnvironmentSky()
             [&] { gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, side, side, GL_RGB, GL_UNSIGNED_BYTE, pixels.data()); });
         level.named = true;
     }
+    return true;
 }
