@@ -5,14 +5,12 @@
 
 #include "core/projection.h"
 #include "geometry/dxf_mesh.h"
+#include "raycast/row_sharing.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
@@ -82,7 +80,8 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<BvhTriangle> triangles;
-    for (const DxfLevel& level : mesh.levels) {
+    for (int levelIndex = 0; levelIndex < DxfMesh::levelCount; ++levelIndex) {
+        const DxfLevel& level = mesh.levels[levelIndex];
         if (level.faceCount == 0) continue;
         int image = -1;
         if (level.named) {
@@ -105,6 +104,7 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
                 BvhTriangle triangle;
                 Corners corner;
                 corner.image = image;
+                corner.level = levelIndex;
                 double* points[3] = {triangle.a, triangle.b, triangle.c};
                 for (int k = 0; k < 3; ++k) {
                     const int vertex = first + k;
@@ -139,6 +139,21 @@ bool MeshEnvironment::colourAlong(const double origin[3], const double direction
     return true;
 }
 
+bool MeshEnvironment::hitAlong(const double origin[3], const double direction[3], MeshHit& hit) const
+{
+    BvhHit found;
+    if (!bvh.nearestHit(origin, direction, captureNearPlane, captureFarPlane, found)) return false;
+    const Corners& corner = corners[found.triangle];
+    const double w = 1 - found.u - found.v;
+    hit.level = corner.level;
+    hit.distance = found.distance;
+    hit.s = w * corner.s[0] + found.u * corner.s[1] + found.v * corner.s[2];
+    hit.t = w * corner.t[0] + found.u * corner.t[1] + found.v * corner.t[2];
+    hit.width = corner.image >= 0 ? images[corner.image].width : 0;
+    hit.height = corner.image >= 0 ? images[corner.image].height : 0;
+    return true;
+}
+
 void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
                    unsigned char* bottomFirst, int threads)
 {
@@ -152,43 +167,24 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
 
     // Rows are handed out a few at a time to whichever thread is free, so a
     // thread that starts late on a busy machine simply takes fewer of them.
-    constexpr int rowsPerTake = 4;
-    std::atomic<int> nextRow{0};
-    auto castRows = [&]() {
-        for (;;) {
-            const int first = nextRow.fetch_add(rowsPerTake);
-            if (first >= size) return;
-            for (int r = first; r < std::min(size, first + rowsPerTake); ++r) {
-                unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
-                const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
-                for (int c = 0; c < size; ++c) {
-                    unsigned char* texel = row + static_cast<size_t>(c) * 3;
-                    texel[0] = texel[1] = texel[2] = 0;
-                    const double x = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
-                    const double radius2 = x * x + y * y;
-                    if (radius2 > 1) continue;
-                    const double z = std::sqrt(1 - radius2);
-                    const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
-                    double direction[3];
-                    for (int i = 0; i < 3; ++i)
-                        direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
-                    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                                    direction[2] * direction[2]);
-                    for (double& d : direction) d /= length;
-                    environment.colourAlong(origin, direction, texel);
-                }
-            }
+    shareRows(size, threads, [&](int r) {
+        unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
+        const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
+        for (int c = 0; c < size; ++c) {
+            unsigned char* texel = row + static_cast<size_t>(c) * 3;
+            texel[0] = texel[1] = texel[2] = 0;
+            const double x = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
+            const double radius2 = x * x + y * y;
+            if (radius2 > 1) continue;
+            const double z = std::sqrt(1 - radius2);
+            const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
+            double direction[3];
+            for (int i = 0; i < 3; ++i)
+                direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
+            const double length =
+                std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+            for (double& d : direction) d /= length;
+            environment.colourAlong(origin, direction, texel);
         }
-    };
-
-    int count = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
-    count = std::clamp(count, 1, size);
-    std::vector<std::thread> workers;
-    try {
-        for (int started = 1; started < count; ++started) workers.emplace_back(castRows);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked: those started and this one share the rows.
-    }
-    castRows();
-    for (std::thread& worker : workers) worker.join();
+    });
 }
