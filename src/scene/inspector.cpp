@@ -52,10 +52,22 @@ void Scene::inspectorPick()
     const MeshEnvironment* environment = rayCastEnvironment(*this);
     const MirrorSurface& surface = shownSurface(*this);
     if (!environment) return;
-    const MirrorView view = mirrorViewOf(*camera, viewportWidth, viewportHeight);
-    // Client coordinates run down from the top; the viewport's rows up from the bottom.
+    // Client coordinates run down from the top; the viewport's rows up from
+    // the bottom. In the split view the pointer picks in the panel it is over.
+    double x = pointer.x + 0.5, y = viewportHeight - pointer.y - 0.5;
+    int rect[4] = {0, 0, viewportWidth, viewportHeight};
+    if (frameState.splitView) {
+        int panel = 0;
+        while (panel < 3) {
+            splitPanel(panel, viewportWidth, viewportHeight, rect);
+            if (x >= rect[0] && x < rect[0] + rect[2] && y >= rect[1] && y < rect[1] + rect[3]) break;
+            ++panel;
+        }
+        if (panel == 3) return;
+    }
+    const MirrorView view = mirrorViewOf(*camera, rect[2], rect[3]);
     double direction[3];
-    eyeRayThrough(view, pointer.x + 0.5, viewportHeight - pointer.y - 0.5, direction);
+    eyeRayThrough(view, x - rect[0], y - rect[1], direction);
     MirrorTrace trace;
     traceMirror(surface, *environment, view, view.eye, direction, trace);
     why.picked = trace.onObject;
@@ -162,19 +174,12 @@ void Scene::inspectorReading()
     }
 }
 
-// The rays in the scene, over the frame's picture with its depth. Sets the
-// viewer's perspective and the camera's view itself and leaves them.
-void Scene::inspectorRays()
-{
-    SeeWhy& why = *seeWhy;
-    if (!why.inspecting) return;
-    inspectorPick();
-    inspectorReading();
-    const InspectorReading& reading = why.reading;
-    if (!reading.valid) return;
+namespace {
 
-    loadViewPerspective(viewportWidth, viewportHeight);
-    camera->look();
+// The eye ray, the normal, the reflected ray and the point it meets, in world
+// coordinates under the current matrices.
+void drawRays(const InspectorReading& reading)
+{
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -208,13 +213,39 @@ void Scene::inspectorRays()
     glEnable(GL_TEXTURE_2D);
 }
 
+}  // namespace
+
+// The rays in the scene, over the frame's picture with its depth, in each
+// panel of the split view. Sets the viewport, the viewer's perspective and
+// the camera's view itself, and leaves the full viewport's.
+void Scene::inspectorRays()
+{
+    SeeWhy& why = *seeWhy;
+    if (!why.inspecting) return;
+    inspectorPick();
+    inspectorReading();
+    if (!why.reading.valid) return;
+    for (int panel = 0; panel < (frameState.splitView ? 3 : 1); ++panel) {
+        int rect[4] = {0, 0, viewportWidth, viewportHeight};
+        if (frameState.splitView) splitPanel(panel, viewportWidth, viewportHeight, rect);
+        glViewport(rect[0], rect[1], rect[2], rect[3]);
+        loadViewPerspective(rect[2], rect[3]);
+        camera->look();
+        drawRays(why.reading);
+    }
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    loadViewPerspective(viewportWidth, viewportHeight);
+    camera->look();
+}
+
 // The map the object read, beside the view, with the point's texel marked;
 // in the 2D space of setOrtho, texturing off on entry and on exit.
 void Scene::drawInspectorPanel()
 {
     const SeeWhy& why = *seeWhy;
     if (!why.inspecting || !why.recorded) return;
-    const float x = inspectorPanelLeft, y = inspectorPanelBottom, side = inspectorPanelSide;
+    const float x = inspectorPanelLeft, y = inspectorPanelBottom;
+    const float side = frameState.splitView ? inspectorPanelSplitSide : inspectorPanelSide;
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, why.objectMap);

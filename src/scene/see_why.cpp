@@ -156,21 +156,19 @@ int powerOfTwoAtLeast(int side)
     return p;
 }
 
-// The three panels of the split view: a third of the viewport's width each,
-// at the viewport's own aspect, in the middle of its height.
-void splitPanel(int panel, int width, int height, int rect[4])
-{
-    const int panelWidth = width / 3, panelHeight = height / 3;
-    rect[0] = panel * panelWidth, rect[1] = (height - panelHeight) / 2;
-    rect[2] = panelWidth, rect[3] = panelHeight;
-}
-
 }  // namespace
 
 SeeWhy::~SeeWhy()
 {
     if (mirrorTexture) glDeleteTextures(1, &mirrorTexture);
     if (cubeTexture) glDeleteTextures(1, &cubeTexture);
+}
+
+void splitPanel(int panel, int width, int height, int rect[4])
+{
+    const int panelWidth = width / 3, panelHeight = height / 3;
+    rect[0] = panel * panelWidth, rect[1] = (height - panelHeight) / 2;
+    rect[2] = panelWidth, rect[3] = panelHeight;
 }
 
 void heatScaleColour(double error, unsigned char rgb[3]) { heatColour(error, rgb); }

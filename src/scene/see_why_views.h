@@ -14,10 +14,16 @@ class Scene;
 constexpr int heatScaleFull = 128;
 // The scale bar in the 800 x 600 2D space, its labels on the font's rows 27, 18, 9.
 constexpr float heatBarLeft = 20, heatBarWidth = 16, heatBarBottom = 152, heatBarTop = 440;
-// The inspector's map panel in the same space.
+// The inspector's map panel in the same space; smaller below the split view's panels.
 constexpr float inspectorPanelLeft = 590, inspectorPanelBottom = 60, inspectorPanelSide = 200;
+constexpr float inspectorPanelSplitSide = 136;
 
 constexpr const char* cubeMapsMissingText = "C: no cube maps in this GL (needs GL 1.3)";
+
+// Panel 0, 1 or 2 of the split view in a width x height viewport: x, y,
+// width, height. A third of the width each, at the viewport's own aspect, in
+// the middle of its height.
+void splitPanel(int panel, int width, int height, int rect[4]);
 
 // The heat map's colour for an error as a fraction of its full scale.
 void heatScaleColour(double error, unsigned char rgb[3]);
