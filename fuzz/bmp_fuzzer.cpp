@@ -2,19 +2,17 @@
 // pixels fill exactly width x height x 3 bytes, or a refusal with a reason.
 #include "fuzz_support.h"
 
-#include "platform/bmp_reader.h"
+#include "images/bmp_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string reason;
-    std::unique_ptr<BmpImage> image = decodeBmp(data, size, reason);
+    PictureResult image = decodeBmp(data, size);
     if (!image) {
-        FUZZ_CHECK(!reason.empty());
+        FUZZ_CHECK(!image.cause.empty());
+        FUZZ_CHECK(!image.picture.pixels);
         return 0;
     }
-    FUZZ_CHECK(reason.empty());
-    FUZZ_CHECK(image->width >= 1 && image->width <= maxBmpSide);
-    FUZZ_CHECK(image->height >= 1 && image->height <= maxBmpSide);
-    FUZZ_CHECK(image->pixels.size() == size_t(image->width) * size_t(image->height) * 3);
+    FUZZ_CHECK(image.cause.empty());
+    checkRgbPicture(image.picture, maxBmpSide);
     return 0;
 }

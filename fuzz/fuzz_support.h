@@ -3,6 +3,8 @@
 // for readers that take a path, and one offscreen GL context.
 #pragma once
 
+#include "images/picture.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,14 +27,14 @@ void ensureFuzzGlContext();
 // Forgets recorded message boxes and the load error, so long runs stay flat.
 void resetFuzzState();
 
-// The promises of a decoded RGB picture (JpegImage, PngImage): sides from 1 to
-// maxSide, three bytes a pixel, and a buffer that holds the whole picture (its
-// last byte is read).
-template <typename Picture>
-void checkRgbPicture(const Picture& image, int maxSide)
+// The promises of a decoded 8-bit RGB picture: sides from 1 to maxSide, three
+// bytes a pixel, and a buffer that holds the whole picture (its last byte is
+// read).
+inline void checkRgbPicture(const Picture& image, int maxSide)
 {
     FUZZ_CHECK(image.width >= 1 && image.width <= maxSide);
     FUZZ_CHECK(image.height >= 1 && image.height <= maxSide);
+    FUZZ_CHECK(image.sampleType == SampleType::uint8);
     FUZZ_CHECK(image.rowBytes == image.width * 3);
     FUZZ_CHECK(image.pixels != nullptr);
     volatile unsigned char last = image.pixels[size_t(image.rowBytes) * size_t(image.height) - 1];

@@ -2,7 +2,8 @@
 // picture within the side limit, or a refusal; never an end of the process.
 #include "fuzz_support.h"
 
-#include "textures/jpeg_image.h"
+#include "images/jpeg_decoder.h"
+#include "images/picture_file.h"
 
 #include <cstdio>
 #include <vector>
@@ -14,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> bytes(data, data + size);
     std::FILE* file = fmemopen(bytes.data(), size, "rb");
     FUZZ_CHECK(file != nullptr);
-    std::unique_ptr<JpegImage> image = readJpegImage(file);
+    PictureResult image = decodeJpeg(file, texturePictureLimits);
     std::fclose(file);
-    if (image) checkRgbPicture(*image, maxJpegSide);
+    if (image)
+        checkRgbPicture(image.picture, maxJpegSide);
+    else
+        FUZZ_CHECK(!image.cause.empty());
     return 0;
 }

@@ -2,7 +2,8 @@
 // picture within the side limit, or a refusal; never an end of the process.
 #include "fuzz_support.h"
 
-#include "textures/png_image.h"
+#include "images/picture_file.h"
+#include "images/png_decoder.h"
 
 #include <cstdio>
 #include <vector>
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> bytes(data, data + size);
     std::FILE* file = fmemopen(bytes.data(), size, "rb");
     FUZZ_CHECK(file != nullptr);
-    std::unique_ptr<PngImage> image = readPngImage(file);
+    PictureResult image = decodePng(file, texturePictureLimits);
     std::fclose(file);
-    if (image) checkRgbPicture(*image, maxPngSide);
+    if (image) checkRgbPicture(image.picture, maxPngSide);
     return 0;
 }

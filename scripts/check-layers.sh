@@ -1,15 +1,16 @@
 #!/bin/bash
 # Fails when an #include under src/ runs upward between the layers:
-#   app -> scene -> envmap, raycast, camera -> geometry -> textures -> core -> platform
-# A folder may include itself and anything below it; envmap, raycast and camera
-# stand side by side and include neither each other nor anything above them.
+#   app -> scene -> envmap, raycast, camera -> geometry -> textures -> core, images -> platform
+# A folder may include itself and anything below it; folders that stand side
+# by side (envmap, raycast and camera; core and images) include neither each
+# other nor anything above them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rank() {
     case "$1" in
     app) echo 6 ;; scene) echo 5 ;; envmap | raycast | camera) echo 4 ;; geometry) echo 3 ;;
-    textures) echo 2 ;; core) echo 1 ;; platform) echo 0 ;; *) echo "" ;;
+    textures) echo 2 ;; core | images) echo 1 ;; platform) echo 0 ;; *) echo "" ;;
     esac
 }
 

@@ -3,6 +3,7 @@
 // how each grows with the map size and the environment's faces.
 // Runs headless (offscreen GL); files go to a temporary directory.
 #include "core/gl_extensions.h"
+#include "core/projection.h"
 #include "envmap/sphere_map_capture.h"
 #include "raycast/ray_cast_capture.h"
 
@@ -13,7 +14,6 @@
 #include "support/test_environment.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -71,10 +71,7 @@ int texelsInDisc(int size)
 void captureProjection()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(0.1, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadCapturePerspective();
 }
 
 void finish()

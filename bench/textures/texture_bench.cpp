@@ -2,9 +2,9 @@
 // the six environment faces and the font (decode, row order, upload with
 // mipmaps). Runs headless on an offscreen GL context; reads the source tree's data/.
 #include "core/context_window.h"
+#include "images/picture_file.h"
 #include "platform/platform.h"
 #include "textures/bitmap_font.h"
-#include "textures/jpeg_image.h"
 #include "textures/texture_loader.h"
 
 #include <GL/gl.h>
@@ -27,7 +27,7 @@ void loadAll(benchmark::State& state, const char* const* names, int count)
     unsigned textures[8] = {};
     for (auto _ : state) {
         for (int i = 0; i < count; ++i)
-            if (!loadTexture(names[i], &textures[i])) state.SkipWithError("a picture did not load");
+            if (!loadTexture(names[i], &textures[i], nullptr)) state.SkipWithError("a picture did not load");
         glFinish();
         state.PauseTiming();
         glDeleteTextures(count, textures);
@@ -56,8 +56,8 @@ void allPictures(benchmark::State& state)
 {
     unsigned textures[13] = {};
     for (auto _ : state) {
-        for (int i = 0; i < 7; ++i) loadTexture(mapNames[i], &textures[i]);
-        for (int i = 0; i < 6; ++i) loadTexture(faceNames[i], &textures[7 + i]);
+        for (int i = 0; i < 7; ++i) loadTexture(mapNames[i], &textures[i], nullptr);
+        for (int i = 0; i < 6; ++i) loadTexture(faceNames[i], &textures[7 + i], nullptr);
         int error = 0;
         auto bitmapFont = std::make_unique<BitmapFont>("data/font.bmp", &error);
         glFinish();
@@ -72,8 +72,8 @@ void allPictures(benchmark::State& state)
 void decodeFace(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto image = loadJpegImage("data/front.jpg");
-        benchmark::DoNotOptimize(image.get());
+        PictureResult image = loadPicture("data/front.jpg", texturePictureLimits);
+        benchmark::DoNotOptimize(image.picture.pixels.get());
     }
 }
 

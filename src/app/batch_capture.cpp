@@ -5,17 +5,18 @@
 
 #include "app/program_options.h"
 #include "core/load_error.h"
+#include "core/projection.h"
 #include "core/settings.h"
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
-#include "envmap/raw_image_file.h"
 #include "envmap/sphere_map_capture.h"
+#include "images/png_encoder.h"
+#include "images/raw_image_file.h"
 #include "raycast/ray_cast_capture.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -81,10 +82,7 @@ bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientatio
     }
     glViewport(0, 0, size, size);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(0.1, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadCapturePerspective();
     renderSphereMap(size, size, Vec3(0, 0, 0), environment, orientation);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);

@@ -390,5 +390,3 @@ int runProgram(Instance instance, const ProgramOptions& options)
     // The quit message carries the exit code; a loop ended by ESC ends well.
     return endedOnQuit ? int(message.wParam) : 0;
 }
-
-int winMain(Instance instance, Instance, const char*, int) { return runProgram(instance, ProgramOptions()); }

@@ -21,10 +21,7 @@ void destroyGLWindow();
 // the Scene, turns a close request into the quit message.
 intptr_t windowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
-// The program: settings, start-up question, window, main loop. Ignores the
-// previous instance, the command line and the show command.
-int winMain(Instance instance, Instance previousInstance, const char* commandLine, int showCommand);
-// winMain with the command line's options (frame limit, scripted keys,
-// capture); default options behave exactly as winMain. Starts the platform if
-// the caller has not.
+// The program: settings, start-up question, window, main loop, with the
+// command line's options (frame limit, scripted keys, capture); default
+// options give the plain program. Starts the platform if the caller has not.
 int runProgram(Instance instance, const ProgramOptions& options);

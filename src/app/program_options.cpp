@@ -1,6 +1,5 @@
-// The command line: --help, --version, --headless, --frames, --keys,
-// --check-gl, --capture and the capture's --method, --size, --format, --out,
-// --faces and --panorama, --png, the user's --model and --environment, and --info.
+// The command line: the table of options with what each takes, the parser
+// that reads argv through it, and the text of --help.
 #include "app/program_options.h"
 
 #include "core/user_files.h"
@@ -23,7 +22,8 @@ const char* const usage =
     "  --version           show the version and exit\n"
     "  --headless          draw offscreen with software GL, show nothing; message\n"
     "                      boxes go to standard error and take their default answer\n"
-    "                      (the start-up question: No, so a window is used)\n"
+    "                      (the start-up question: No, so a window is used;\n"
+    "                      \"continue in a window?\": Yes)\n"
     "  --frames N          end after N frames, as ESC would\n"
     "  --keys SCRIPT       scripted input, space-separated items (frames count from 1):\n"
     "                        FRAME:KEY        press before that frame, release before the next\n"
@@ -40,7 +40,8 @@ const char* const usage =
     "  --method raycast|gl   how --capture computes: by casting rays on the CPU\n"
     "                      (default) or by drawing the environment once per texel\n"
     "  --size N            map side for --capture: a power of two, 64 to 4096 (256)\n"
-    "  --format raw|png    map files for --capture: headerless RGB or PNG (raw)\n"
+    "  --format raw|png    map files for --capture: headerless RGB or 8-bit RGB PNG\n"
+    "                      (raw)\n"
     "  --out DIR           folder for the --capture maps (the working directory)\n"
     "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
     "                      in the window and for --capture: px nx py ny pz nz, posx\n"
@@ -49,9 +50,9 @@ const char* const usage =
     "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
     "  --png               U, I and F (and --capture) also write each picture as a\n"
     "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
-    "  --model FILE        show FILE (.3ds or .dxf) in place of the teapot, centred\n"
-    "                      and scaled to the teapot's size; its textures are looked\n"
-    "                      up beside it, in any letter case\n"
+    "  --model FILE        show FILE (.3ds or .dxf) as object 2, in place of the\n"
+    "                      teapot, centred and scaled to the teapot's size; its\n"
+    "                      textures are looked up beside it, in any letter case\n"
     "  --model-up y|z      the axis that is up in the model's file (y by default;\n"
     "                      3DS exporters often store z up)\n"
     "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
@@ -64,7 +65,8 @@ const char* const usage =
     "can't start (no video driver, settings refused, no window or scene, a model\n"
     "or environment given that can't be read: standard error says why); 2 for a\n"
     "bad command line; --capture: 1 when a map can't be made or written; --info: 1\n"
-    "when a file can't be read.\n";
+    "when a file can't be read.\n"
+    "More in README.md and docs/ beside the source.\n";
 
 bool parseFrameCount(const char* text, long long& count)
 {
@@ -107,6 +109,126 @@ bool checkCaptureOptions(const ProgramOptions& options, const std::string& captu
     return true;
 }
 
+// Each option's value, if it takes one, read into options; false with a
+// one-line reason in error.
+using OptionReader = bool (*)(const std::string& value, ProgramOptions& options, std::string& error);
+
+bool readChoice(const char* option, const std::string& value, const char* first, const char* second, bool& isSecond,
+                std::string& error)
+{
+    if (value != first && value != second) {
+        error = std::string(option) + " takes " + first + " or " + second + ", not \"" + value + "\"";
+        return false;
+    }
+    isSecond = value == second;
+    return true;
+}
+
+bool readPath(const char* option, const std::string& value, std::string& path, std::string& error)
+{
+    if (value.empty()) {
+        error = std::string("option ") + option + " needs a path, not an empty value";
+        return false;
+    }
+    path = value;
+    return true;
+}
+
+// An option is a switch (flag set to true) or takes a value (read).
+struct OptionSpec {
+    const char* name;
+    bool captureOnly;  // meaningful only with --capture
+    bool ProgramOptions::*flag;
+    OptionReader read;
+};
+
+// Every option the program knows, with what it takes and where it goes.
+const OptionSpec optionSpecs[] = {
+    {"--help", false, &ProgramOptions::help, nullptr},
+    {"--version", false, &ProgramOptions::version, nullptr},
+    {"--headless", false, &ProgramOptions::headless, nullptr},
+    {"--check-gl", false, &ProgramOptions::checkGl, nullptr},
+    {"--png", false, &ProgramOptions::png, nullptr},
+    {"--info", false, &ProgramOptions::info, nullptr},
+    {"--frames", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         if (parseFrameCount(value.c_str(), o.frameLimit)) return true;
+         error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) + ", not \"" + value + "\"";
+         return false;
+     }},
+    {"--keys", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) { return o.keyScript.parse(value, error); }},
+    {"--capture", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         bool six = false;
+         if (!readChoice("--capture", value, "single", "six", six, error)) return false;
+         o.capture = six ? CaptureMode::six : CaptureMode::single;
+         return true;
+     }},
+    {"--method", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         bool gl = false;
+         if (!readChoice("--method", value, "raycast", "gl", gl, error)) return false;
+         o.captureMethod = gl ? CaptureMethod::perTexelGl : CaptureMethod::rayCast;
+         return true;
+     }},
+    {"--size", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         if (parseMapSize(value, o.captureSize)) return true;
+         error = "--size takes a power of two from 64 to 4096, not \"" + value + "\"";
+         return false;
+     }},
+    {"--format", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         bool png = false;
+         if (!readChoice("--format", value, "raw", "png", png, error)) return false;
+         o.captureFormat = png ? MapFileFormat::png : MapFileFormat::raw;
+         return true;
+     }},
+    {"--out", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--out", value, o.outputFolder, error);
+     }},
+    {"--faces", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--faces", value, o.skyFaces, error);
+     }},
+    {"--panorama", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--panorama", value, o.skyPanorama, error);
+     }},
+    {"--model", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         const std::string extension = lowerExtension(value);
+         if (extension != "3ds" && extension != "dxf") {
+             error = "--model takes a .3ds or .dxf file, not \"" + value + "\"";
+             return false;
+         }
+         o.model = value;
+         return true;
+     }},
+    {"--model-up", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readChoice("--model-up", value, "y", "z", o.modelZUp, error);
+     }},
+    {"--environment", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         if (lowerExtension(value) != "dxf") {
+             error = "--environment takes a .dxf file, not \"" + value + "\"";
+             return false;
+         }
+         o.environment = value;
+         return true;
+     }},
+};
+
+const OptionSpec* findOption(const std::string& name)
+{
+    for (const OptionSpec& spec : optionSpecs)
+        if (name == spec.name) return &spec;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* programUsage() { return usage; }
@@ -125,10 +247,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             option = option.substr(0, equals);
             hasValue = true;
         }
-        bool takesValue = option == "--frames" || option == "--keys" || option == "--capture" || option == "--method" ||
-                          option == "--size" || option == "--format" || option == "--out" || option == "--faces" ||
-                          option == "--panorama" || option == "--model" || option == "--model-up" ||
-                          option == "--environment";
+        const OptionSpec* spec = findOption(option);
+        const bool takesValue = spec && spec->read;
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 error = "option " + option + " needs a value";
@@ -142,85 +262,12 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             return false;
         }
 
-        if (option == "--help") {
-            options.help = true;
-        } else if (option == "--version") {
-            options.version = true;
-        } else if (option == "--headless") {
-            options.headless = true;
-        } else if (option == "--check-gl") {
-            options.checkGl = true;
-        } else if (option == "--png") {
-            options.png = true;
-        } else if (option == "--frames") {
-            if (!parseFrameCount(value.c_str(), options.frameLimit)) {
-                error = "--frames needs a whole number from 1 to " + std::to_string(maxFrameLimit) + ", not \"" +
-                        value + "\"";
+        if (spec) {
+            if (spec->flag)
+                options.*spec->flag = true;
+            else if (!spec->read(value, options, error))
                 return false;
-            }
-        } else if (option == "--keys") {
-            if (!options.keyScript.parse(value, error)) return false;
-        } else if (option == "--capture") {
-            if (value == "single")
-                options.capture = CaptureMode::single;
-            else if (value == "six")
-                options.capture = CaptureMode::six;
-            else {
-                error = "--capture takes single or six, not \"" + value + "\"";
-                return false;
-            }
-        } else if (option == "--method") {
-            if (value == "raycast")
-                options.captureMethod = CaptureMethod::rayCast;
-            else if (value == "gl")
-                options.captureMethod = CaptureMethod::perTexelGl;
-            else {
-                error = "--method takes raycast or gl, not \"" + value + "\"";
-                return false;
-            }
-        } else if (option == "--size") {
-            if (!parseMapSize(value, options.captureSize)) {
-                error = "--size takes a power of two from 64 to 4096, not \"" + value + "\"";
-                return false;
-            }
-        } else if (option == "--format") {
-            if (value == "raw")
-                options.captureFormat = MapFileFormat::raw;
-            else if (value == "png")
-                options.captureFormat = MapFileFormat::png;
-            else {
-                error = "--format takes raw or png, not \"" + value + "\"";
-                return false;
-            }
-        } else if (option == "--out" || option == "--faces" || option == "--panorama") {
-            if (value.empty()) {
-                error = "option " + option + " needs a path, not an empty value";
-                return false;
-            }
-            (option == "--out"     ? options.outputFolder
-             : option == "--faces" ? options.skyFaces
-                                   : options.skyPanorama) = value;
-        } else if (option == "--model") {
-            std::string extension = lowerExtension(value);
-            if (extension != "3ds" && extension != "dxf") {
-                error = "--model takes a .3ds or .dxf file, not \"" + value + "\"";
-                return false;
-            }
-            options.model = value;
-        } else if (option == "--model-up") {
-            if (value != "y" && value != "z") {
-                error = "--model-up takes y or z, not \"" + value + "\"";
-                return false;
-            }
-            options.modelZUp = value == "z";
-        } else if (option == "--environment") {
-            if (lowerExtension(value) != "dxf") {
-                error = "--environment takes a .dxf file, not \"" + value + "\"";
-                return false;
-            }
-            options.environment = value;
-        } else if (option == "--info") {
-            options.info = true;
+            if (spec->captureOnly && captureOnly.empty()) captureOnly = option;
         } else if (option.compare(0, 1, "-") != 0 || option == "-") {
             // A file for --info, wherever it stands on the line.
             options.infoFiles.push_back(argv[i]);
@@ -228,9 +275,6 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
         }
-        if (captureOnly.empty() &&
-            (option == "--method" || option == "--size" || option == "--format" || option == "--out"))
-            captureOnly = option;
     }
     if (!options.infoFiles.empty() && !options.info) {
         error = "unexpected argument \"" + options.infoFiles.front() + "\" (files are read with --info)";

@@ -2,6 +2,7 @@
 #include "envmap/frame_files.h"
 
 #include "core/settings.h"
+#include "images/png_encoder.h"
 #include "platform/failure_cause.h"
 
 #include <GL/gl.h>

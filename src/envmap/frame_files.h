@@ -3,7 +3,7 @@
 // line for each file that failed: its name and the reason.
 #pragma once
 
-#include "envmap/raw_image_file.h"
+#include "envmap/framebuffer_region.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "envmap/sphere_map_capture.h"
 
 #include "envmap/frame_files.h"
-#include "envmap/raw_image_file.h"
+#include "envmap/framebuffer_region.h"
 #include "platform/platform.h"
 
 #include <cstdio>

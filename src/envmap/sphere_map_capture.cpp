@@ -7,8 +7,8 @@
 #include "core/window_handles.h"
 #include "envmap/capture_progress.h"
 #include "envmap/frame_files.h"
+#include "envmap/framebuffer_region.h"
 #include "envmap/map_render_target.h"
-#include "envmap/raw_image_file.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform.h"
 

@@ -338,7 +338,7 @@ void DxfMesh::loadLevelTextures()
             level.named = false;
             continue;
         }
-        if (!loadTextureIn(textureFolder.path, level.name, &level.texture)) level.named = false;
+        if (!loadTextureIn(textureFolder, level.name, &level.texture)) level.named = false;
     }
 }
 

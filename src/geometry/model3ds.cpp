@@ -17,7 +17,7 @@ Model3ds::Model3ds(const char* path, const TextureFolder& folder)
         const Material3ds& material = modelData.materials[size_t(j)];
         if (!material.textureFile[0]) continue;
         if (!folder.userFiles) {
-            if (!loadTextureIn(folder.path, material.textureFile, &textures[j])) loadError = 1;
+            if (!loadTextureIn(folder, material.textureFile, &textures[j])) loadError = 1;
             continue;
         }
         // A user's model is shown with the sphere map whatever its textures do.
@@ -25,7 +25,7 @@ Model3ds::Model3ds(const char* path, const TextureFolder& folder)
         if (findTextureFile(folder.path, material.textureFile).empty())
             std::fprintf(stderr, "lumivane: warning: the texture %s of %s is not in %s; shown with the sphere map\n",
                          material.textureFile, path, where);
-        else if (!loadTextureIn(folder.path, material.textureFile, &textures[j]))
+        else if (!loadTextureIn(folder, material.textureFile, &textures[j]))
             std::fprintf(stderr, "lumivane: warning: the texture %s of %s can't be read; shown with the sphere map\n",
                          material.textureFile, path);
     }

@@ -42,24 +42,25 @@ void copyCorner(const Vec3& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[
 
 }  // namespace
 
-void sampleBilinear(const SampledImage& image, double s, double t, double rgb[3])
+void sampleBilinear(const SampledImage& sampled, double s, double t, double rgb[3])
 {
     rgb[0] = rgb[1] = rgb[2] = 0;
-    if (image.width < 1 || image.height < 1) return;
-    const double u = wrapCoordinate(s, image.wrapS) * image.width - 0.5;
-    const double v = wrapCoordinate(t, image.wrapT) * image.height - 0.5;
+    const Picture& image = sampled.picture;
+    if (image.width < 1 || image.height < 1 || !image.pixels) return;
+    const double u = wrapCoordinate(s, sampled.wrapS) * image.width - 0.5;
+    const double v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5;
     const double iFloor = std::floor(u), jFloor = std::floor(v);
     const double a = u - iFloor, b = v - jFloor;
     // Far outside the picture every index wraps or clamps alike; keep the int in range.
     const int i0 = static_cast<int>(std::clamp(iFloor, -2.0e9, 2.0e9));
     const int j0 = static_cast<int>(std::clamp(jFloor, -2.0e9, 2.0e9));
-    const int is[2] = {wrapIndex(i0, image.width, image.wrapS), wrapIndex(i0 + 1, image.width, image.wrapS)};
-    const int js[2] = {wrapIndex(j0, image.height, image.wrapT), wrapIndex(j0 + 1, image.height, image.wrapT)};
+    const int is[2] = {wrapIndex(i0, image.width, sampled.wrapS), wrapIndex(i0 + 1, image.width, sampled.wrapS)};
+    const int js[2] = {wrapIndex(j0, image.height, sampled.wrapT), wrapIndex(j0 + 1, image.height, sampled.wrapT)};
     const double wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
             if (is[x] < 0 || js[y] < 0) continue;  // the border is black
-            const unsigned char* p = &image.pixels[(static_cast<size_t>(js[y]) * image.width + is[x]) * 3];
+            const unsigned char* p = image.row(js[y]) + static_cast<size_t>(is[x]) * 3;
             const double w = wi[x] * wj[y];
             rgb[0] += w * p[0], rgb[1] += w * p[1], rgb[2] += w * p[2];
         }
@@ -86,15 +87,14 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
         int image = -1;
         if (level.named) {
             SampledImage picture;
+            GLint width = 0, height = 0;
             glBindTexture(GL_TEXTURE_2D, level.texture);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &picture.width);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &picture.height);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
             glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &picture.wrapS);
             glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &picture.wrapT);
-            if (picture.width > 0 && picture.height > 0) {
-                picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.pixels.data());
-            }
+            if (width > 0 && height > 0 && allocatePicture(picture.picture, width, height))
+                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.picture.pixels.get());
             image = static_cast<int>(images.size());
             images.push_back(std::move(picture));
         }

@@ -6,6 +6,7 @@
 
 #include "geometry/map_orientation.h"
 #include "geometry/vec3.h"
+#include "images/picture.h"
 #include "raycast/face_bvh.h"
 
 #include <vector>
@@ -21,11 +22,10 @@ public:
     virtual bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const = 0;
 };
 
-// A picture as a GL texture holds it: RGB rows bottom first (row j at t =
-// (j + 0.5) / height), sampled bilinearly with the texture's wrap modes.
+// A picture as a GL texture holds it: 8-bit RGB rows bottom first (row j at
+// t = (j + 0.5) / height), sampled bilinearly with the texture's wrap modes.
 struct SampledImage {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
+    Picture picture;           // empty when the texture has no level 0
     int wrapS = 0, wrapT = 0;  // GL_REPEAT, GL_CLAMP or GL_CLAMP_TO_EDGE
 };
 

@@ -1,14 +1,13 @@
 // Sky sources: the face pictures or the panorama read (JPEG and PNG through the
-// program's readers, with size checks before any pixel memory), and bilinear
+// picture decoders, with size checks before any pixel memory), and bilinear
 // lookups by direction.
 #include "raycast/sky_source.h"
 
+#include "images/jpeg_decoder.h"
+#include "images/picture_file.h"
 #include "platform/file_access.h"
-#include "textures/jpeg_image.h"
-#include "textures/png_image.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -23,16 +22,6 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 const char* const pictureExtensions[2] = {".jpg", ".png"};
 
-std::string lowerExtension(const std::string& path)
-{
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = path.substr(dot);
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
 bool canOpen(const std::string& path)
 {
     std::FILE* file = openRegularFile(path.c_str(), "rb");
@@ -41,73 +30,32 @@ bool canOpen(const std::string& path)
     return true;
 }
 
-bool readPng(const std::string& path, SkyPicture& picture, std::string& problem)
+// The refusal of a sky picture in one line that names the file.
+std::string skyProblem(const std::string& path, PictureFormat format, const PictureResult& read)
 {
-    std::FILE* file = openRegularFile(path.c_str(), "rb");
-    if (!file) {
-        problem = "can't open " + path;
-        return false;
+    if (read.refusal == PictureRefusal::cantOpen) return "can't open " + path;
+    if (format == PictureFormat::jpeg)
+        return path + " is not a readable JPEG picture, or larger than " + std::to_string(maxJpegSide) + " a side";
+    const std::string size = std::to_string(read.width) + " x " + std::to_string(read.height);
+    switch (read.refusal) {
+    case PictureRefusal::tooLarge:
+        return path + " is " + size + " pixels, more than the " + std::to_string(maxSkyPixels) +
+               " a sky picture may have";
+    case PictureRefusal::claimsMore:
+        return path + " claims " + size + " pixels, more than its " + std::to_string(read.fileBytes) +
+               " bytes can hold";
+    case PictureRefusal::noMemory:
+        return "not enough memory for the " + size + " pixels of " + path;
+    case PictureRefusal::damaged:
+        return path + " is damaged (" + read.cause + ")";
+    default:
+        return path + " is not a readable PNG picture (" + read.cause + ")";
     }
-    // Only the pixel count bounds a sky's sides.
-    PngDecoding decoding = decodePngPicture(file, int(maxSkyPixels), maxSkyPixels);
-    std::fclose(file);
-    const std::string size = std::to_string(decoding.width) + " x " + std::to_string(decoding.height);
-    switch (decoding.refusal) {
-    case PngRefusal::none:
-        break;
-    case PngRefusal::notPng:
-        problem = path + " is not a readable PNG picture (" + decoding.message + ")";
-        return false;
-    case PngRefusal::tooLarge:
-        problem =
-            path + " is " + size + " pixels, more than the " + std::to_string(maxSkyPixels) + " a sky picture may have";
-        return false;
-    case PngRefusal::claimsMore:
-        problem = path + " claims " + size + " pixels, more than its " + std::to_string(decoding.fileBytes) +
-                  " bytes can hold";
-        return false;
-    case PngRefusal::damaged:
-        problem = path + " is damaged (" + decoding.message + ")";
-        return false;
-    case PngRefusal::noMemory:
-        problem = "not enough memory for the " + size + " pixels of " + path;
-        return false;
-    }
-    const PngImage& image = *decoding.image;
-    picture.width = image.width;
-    picture.height = image.height;
-    const size_t rowBytes = static_cast<size_t>(image.rowBytes);
-    picture.pixels.resize(rowBytes * image.height);
-    // The decoder gives the bottom row first; a sky picture holds the top row first.
-    for (int j = 0; j < image.height; ++j)
-        std::memcpy(&picture.pixels[rowBytes * j], image.pixels.get() + rowBytes * (image.height - 1 - j), rowBytes);
-    return true;
-}
-
-bool readJpeg(const std::string& path, SkyPicture& picture, std::string& problem)
-{
-    if (!canOpen(path)) {
-        problem = "can't open " + path;
-        return false;
-    }
-    std::unique_ptr<JpegImage> image = loadJpegImage(path.c_str());
-    if (!image) {
-        problem = path + " is not a readable JPEG picture, or larger than " + std::to_string(maxJpegSide) + " a side";
-        return false;
-    }
-    picture.width = image->width;
-    picture.height = image->height;
-    const size_t rowBytes = static_cast<size_t>(image->width) * 3;
-    picture.pixels.resize(rowBytes * image->height);
-    // The reader gives the bottom row first.
-    for (int j = 0; j < image->height; ++j)
-        std::memcpy(&picture.pixels[rowBytes * j], image->pixels.get() + rowBytes * (image->height - 1 - j), rowBytes);
-    return true;
 }
 
 // Bilinear sample at (x, y) in pixel units from the top-left corner; columns
 // wrap when `wrapColumns` (the panorama's longitude), otherwise both clamp.
-void sample(const SkyPicture& picture, double x, double y, bool wrapColumns, unsigned char rgb[3])
+void sample(const Picture& picture, double x, double y, bool wrapColumns, unsigned char rgb[3])
 {
     const double u = x - 0.5, v = y - 0.5;
     const double uFloor = std::floor(u), vFloor = std::floor(v);
@@ -128,7 +76,8 @@ void sample(const SkyPicture& picture, double x, double y, bool wrapColumns, uns
     double sum[3] = {0, 0, 0};
     for (int y2 = 0; y2 < 2; ++y2)
         for (int x2 = 0; x2 < 2; ++x2) {
-            const unsigned char* p = &picture.pixels[(static_cast<size_t>(js[y2]) * picture.width + is[x2]) * 3];
+            // Rows are held bottom first; y counts from the top.
+            const unsigned char* p = picture.row(picture.height - 1 - js[y2]) + static_cast<size_t>(is[x2]) * 3;
             const double w = wi[x2] * wj[y2];
             sum[0] += w * p[0], sum[1] += w * p[1], sum[2] += w * p[2];
         }
@@ -143,13 +92,17 @@ void normalise(double d[3])
 
 }  // namespace
 
-bool readSkyPicture(const std::string& path, SkyPicture& picture, std::string& problem)
+PictureResult readSkyPicture(const std::string& path)
 {
-    const std::string extension = lowerExtension(path);
-    if (extension == ".png") return readPng(path, picture, problem);
-    if (extension == ".jpg" || extension == ".jpeg") return readJpeg(path, picture, problem);
-    problem = path + " is neither a .jpg nor a .png picture";
-    return false;
+    const PictureFormat format = pictureFormatOfName(path);
+    if (format != PictureFormat::jpeg && format != PictureFormat::png)
+        return refusedPicture(PictureRefusal::notPicture, path + " is neither a .jpg nor a .png picture");
+    std::FILE* file = openRegularFile(path.c_str(), "rb");
+    if (!file) return refusedPicture(PictureRefusal::cantOpen, "can't open " + path);
+    PictureResult read = readPicture(file, format, format == PictureFormat::jpeg ? skyJpegLimits : skyPngLimits);
+    std::fclose(file);
+    if (!read) read.cause = skyProblem(path, format, read);
+    return read;
 }
 
 std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFaces(const std::string& folder, std::string& problem)
@@ -168,13 +121,18 @@ std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFaces(const std::string& fol
         bool any = false;
         for (int face = 0; face < 6; ++face) any = !(paths[face] = facePath(naming, face)).empty() || any;
         if (!any) continue;
-        std::vector<SkyPicture> faces(6);
+        std::vector<Picture> faces(6);
         for (int face = 0; face < 6; ++face) {
             if (paths[face].empty()) {
                 problem = "the face " + base + skyFaceNames[naming][face] + ".jpg (or .png) is missing";
                 return nullptr;
             }
-            if (!readSkyPicture(paths[face], faces[face], problem)) return nullptr;
+            PictureResult read = readSkyPicture(paths[face]);
+            if (!read) {
+                problem = read.cause;
+                return nullptr;
+            }
+            faces[face] = std::move(read.picture);
         }
         for (int face = 0; face < 6; ++face)
             if (faces[face].width != faces[0].width || faces[face].height != faces[0].height ||
@@ -194,8 +152,12 @@ std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFaces(const std::string& fol
 
 std::unique_ptr<SkyEnvironment> SkyEnvironment::fromPanorama(const std::string& path, std::string& problem)
 {
-    SkyPicture picture;
-    if (!readSkyPicture(path, picture, problem)) return nullptr;
+    PictureResult read = readSkyPicture(path);
+    if (!read) {
+        problem = read.cause;
+        return nullptr;
+    }
+    Picture& picture = read.picture;
     if (picture.width != 2 * picture.height) {
         problem = "the panorama " + path + " is " + std::to_string(picture.width) + " x " +
                   std::to_string(picture.height) + " pixels; it must be twice as wide as high";
@@ -204,15 +166,15 @@ std::unique_ptr<SkyEnvironment> SkyEnvironment::fromPanorama(const std::string& 
     return fromPanoramaPicture(std::move(picture), problem);
 }
 
-std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFacePictures(std::vector<SkyPicture> faces, std::string& problem)
+std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFacePictures(std::vector<Picture> faces, std::string& problem)
 {
     if (faces.size() != 6) {
         problem = "a sky needs six faces";
         return nullptr;
     }
-    for (const SkyPicture& face : faces)
-        if (face.width < 1 || face.height < 1 ||
-            face.pixels.size() != static_cast<size_t>(face.width) * face.height * 3) {
+    for (const Picture& face : faces)
+        if (face.width < 1 || face.height < 1 || !face.pixels || face.sampleType != SampleType::uint8 ||
+            face.rowBytes != face.width * 3) {
             problem = "a face picture is empty";
             return nullptr;
         }
@@ -221,10 +183,10 @@ std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFacePictures(std::vector<Sky
     return sky;
 }
 
-std::unique_ptr<SkyEnvironment> SkyEnvironment::fromPanoramaPicture(SkyPicture panorama, std::string& problem)
+std::unique_ptr<SkyEnvironment> SkyEnvironment::fromPanoramaPicture(Picture panorama, std::string& problem)
 {
-    if (panorama.width < 2 || panorama.width != 2 * panorama.height ||
-        panorama.pixels.size() != static_cast<size_t>(panorama.width) * panorama.height * 3) {
+    if (panorama.width < 2 || panorama.width != 2 * panorama.height || !panorama.pixels ||
+        panorama.sampleType != SampleType::uint8 || panorama.rowBytes != panorama.width * 3) {
         problem = "a panorama must be twice as wide as high";
         return nullptr;
     }
@@ -237,7 +199,7 @@ bool SkyEnvironment::colourAlong(const double*, const double direction[3], unsig
 {
     const double x = direction[0], y = direction[1], z = direction[2];
     if (pictures.size() == 1) {
-        const SkyPicture& panorama = pictures[0];
+        const Picture& panorama = pictures[0];
         const double longitude = std::atan2(x, -z), latitude = std::asin(std::clamp(y, -1.0, 1.0));
         const double u = 0.5 + longitude / (2 * pi), v = 0.5 - latitude / pi;
         sample(panorama, u * panorama.width, v * panorama.height, true, rgb);
@@ -256,7 +218,7 @@ bool SkyEnvironment::colourAlong(const double*, const double direction[3], unsig
         face = lz > 0 ? 4 : 5, major = az, sc = lz > 0 ? lx : -lx, tc = -ly;
     }
     if (!(major > 0)) return false;
-    const SkyPicture& picture = pictures[face];
+    const Picture& picture = pictures[face];
     const double s = (sc / major + 1) / 2, t = (tc / major + 1) / 2;
     sample(picture, s * picture.width, t * picture.height, false, rgb);
     return true;

@@ -3,6 +3,7 @@
 // the colour depends on the ray's direction only.
 #pragma once
 
+#include "images/picture.h"
 #include "raycast/ray_cast_capture.h"
 
 #include <memory>
@@ -22,15 +23,14 @@ extern const char* const skyFaceNames[skyNamingCount][6];
 // read (a few header bytes could otherwise ask for gigabytes).
 constexpr long long maxSkyPixels = 64LL * 1024 * 1024;
 
-// An RGB picture, top row first.
-struct SkyPicture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-};
+// JPEG sky pictures keep the side limit of JPEG textures.
+constexpr PictureLimits skyJpegLimits{4096, 4096LL * 4096};
+// PNG sky pictures: only the pixel count bounds their sides.
+constexpr PictureLimits skyPngLimits{int(maxSkyPixels), maxSkyPixels};
 
-// Reads a .jpg/.jpeg or .png file (by its extension) into RGB; false with a
-// one-line reason in `problem`.
-bool readSkyPicture(const std::string& path, SkyPicture& picture, std::string& problem);
+// Reads a .jpg/.jpeg or .png file (by its extension) into an 8-bit RGB
+// picture; a refusal's cause is a one-line reason that names the file.
+PictureResult readSkyPicture(const std::string& path);
 
 class SkyEnvironment : public MapEnvironment {
 public:
@@ -41,8 +41,8 @@ public:
     // back (+z), its top row straight up, longitude growing to the right.
     static std::unique_ptr<SkyEnvironment> fromPanorama(const std::string& path, std::string& problem);
     // The same from pictures in memory (faces in the order of skyFaceNames).
-    static std::unique_ptr<SkyEnvironment> fromFacePictures(std::vector<SkyPicture> faces, std::string& problem);
-    static std::unique_ptr<SkyEnvironment> fromPanoramaPicture(SkyPicture panorama, std::string& problem);
+    static std::unique_ptr<SkyEnvironment> fromFacePictures(std::vector<Picture> faces, std::string& problem);
+    static std::unique_ptr<SkyEnvironment> fromPanoramaPicture(Picture panorama, std::string& problem);
 
     bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const override;
     // Pixels along a cube face's side that the sky holds: a face's side, or a
@@ -51,7 +51,7 @@ public:
 
 private:
     SkyEnvironment() = default;
-    std::vector<SkyPicture> pictures;  // six faces, or one panorama
+    std::vector<Picture> pictures;  // six faces, or one panorama; 8-bit RGB, bottom row first
 };
 
 // The unit direction that point (s, t) of face `face` shows, s from the

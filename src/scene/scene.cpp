@@ -6,6 +6,7 @@
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
+#include "core/window_handles.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
@@ -32,9 +33,17 @@ const char* const sixMapFiles[6] = {
 // The largest side of the teapot's bounds: a user's model is scaled to it.
 constexpr float teapotSize = 4;
 
-TextureFolder besideFile(const std::string& path)
+// The program's own textures under data/, the readers' boxes owned by the window.
+TextureFolder dataTextures()
 {
     TextureFolder folder;
+    folder.owner = hWnd;
+    return folder;
+}
+
+TextureFolder besideFile(const std::string& path)
+{
+    TextureFolder folder = dataTextures();
     folder.path = folderOf(path);
     folder.userFiles = true;
     return folder;
@@ -84,12 +93,12 @@ Scene::Scene()
     detectEdgeClamp();
 
     // A missing map ends construction at once; nothing after it is created.
-    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture)) {
+    if (!loadTexture("spheremap_front.jpg", &sphereMapTexture, hWnd)) {
         loadError = 1;
         return;
     }
     for (int i = 0; i < 6; ++i)
-        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i])) {
+        if (!loadTexture(sixMapFiles[i], &sixMapTextures[i], hWnd)) {
             loadError = 1;
             return;
         }
@@ -101,19 +110,19 @@ Scene::Scene()
     font = new BitmapFont("data/font.bmp", &fontError);
     if (fontError) loadError = 1;
     camera = new Camera;
-    crossMesh = new DxfMesh("data/6kriz.dxf");
-    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf");
-    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf");
-    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf");
-    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf");
+    crossMesh = new DxfMesh("data/6kriz.dxf", dataTextures());
+    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf", dataTextures());
+    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf", dataTextures());
+    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf", dataTextures());
+    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf", dataTextures());
     if (userEnvironmentPath.empty())
-        environmentMesh = new DxfMesh("data/environment_jpg.dxf");
+        environmentMesh = new DxfMesh("data/environment_jpg.dxf", dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
-        teapotModel = new Model3ds("data/teapot.3ds");
+        teapotModel = new Model3ds("data/teapot.3ds", dataTextures());
     } else if (lowerExtension(userModelPath) == "dxf") {
         if (readUserMesh(userMesh, userModelPath, "model"))
             fitMesh(*userMesh, teapotSize, userModelZUp);

@@ -4,7 +4,7 @@
 #include "core/texture_upload.h"
 #include "platform/failure_cause.h"
 #include "platform/platform.h"
-#include "textures/bmp_image.h"
+#include "textures/texture_pictures.h"
 
 #include <GL/gl.h>
 
@@ -12,8 +12,8 @@
 
 int loadFontTexture(const char* path, unsigned int* texture)
 {
-    std::unique_ptr<BmpImage> image = loadBmpImage(path);
-    if (!image) {
+    const PictureResult read = loadBmpImage(path);
+    if (!read) {
         // After the reader's own box its cause holds for this box too.
         noteFailureCauseUnlessPending(lastFailureCause().empty()
                                           ? std::string("the font picture ") + path + " was not loaded"
@@ -23,8 +23,8 @@ int loadFontTexture(const char* path, unsigned int* texture)
     }
     makeBoundTexture(texture, GL_CLAMP, GL_LINEAR, GL_LINEAR);
     uploadPackedRows([&] {
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, image->width, image->height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                     image->pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, read.picture.width, read.picture.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     read.picture.pixels.get());
     });
     return 1;
 }

@@ -1,13 +1,12 @@
 // Image files to mipmapped RGB textures: the extension picks the JPEG, PNG or
-// BMP reader, the picture is uploaded with all mipmap levels.
+// BMP reader, the picture is uploaded with all mipmap levels. Decoding is the
+// picture decoders' work; this file only uploads.
 #include "textures/texture_loader.h"
 
 #include "core/texture_upload.h"
 #include "platform/failure_cause.h"
 #include "platform/platform.h"
-#include "textures/bmp_image.h"
-#include "textures/jpeg_image.h"
-#include "textures/png_image.h"
+#include "textures/texture_pictures.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -35,11 +34,20 @@ void reportUnreadable(const char* path)
 
 // Makes a texture from packed RGB rows (bottom row first) with all mipmap
 // levels. Leaves it bound to GL_TEXTURE_2D; the unpack alignment is restored.
-void uploadMipmapped(int width, int height, const unsigned char* pixels, unsigned int* texture)
+// Returns 0 after the box when the picture was refused.
+int uploadMipmapped(const PictureResult& read, const char* path, unsigned int* texture)
 {
+    if (!read) {
+        reportUnreadable(path);
+        return 0;
+    }
+    const Picture& picture = read.picture;
     makeBoundTexture(texture, mapWrapMode(), GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    uploadPackedRows(
-        [&] { gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels); });
+    uploadPackedRows([&] {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE,
+                          picture.pixels.get());
+    });
+    return 1;
 }
 
 // The extension is what follows the first dot, at most five characters, in lower case.
@@ -119,9 +127,14 @@ std::string findTextureFile(const std::string& folder, const char* fileName)
     }
 }
 
-int loadTexture(const char* fileName, unsigned int* texture) { return loadTextureIn(dataFolder, fileName, texture); }
+int loadTexture(const char* fileName, unsigned int* texture, WindowHandle owner)
+{
+    TextureFolder folder;
+    folder.owner = owner;
+    return loadTextureIn(folder, fileName, texture);
+}
 
-int loadTextureIn(const std::string& folder, const char* fileName, unsigned int* texture)
+int loadTextureIn(const TextureFolder& folder, const char* fileName, unsigned int* texture)
 {
     if (!fileName) return 0;
     if (std::strlen(fileName) > maxFileNameLength) {
@@ -134,43 +147,25 @@ int loadTextureIn(const std::string& folder, const char* fileName, unsigned int*
     if (!hasImageExtension(fileName)) return 0;
     const std::string extension = extensionOf(fileName);
     // A name not found in any case is reported as written.
-    std::string path = findTextureFile(folder, fileName);
-    if (path.empty()) path = folder + fileName;
+    std::string path = findTextureFile(folder.path, fileName);
+    if (path.empty()) path = folder.path + fileName;
     if (extension == "bmp") return loadBmpTexture(path.c_str(), texture);
-    if (extension == "jpg" || extension == "jpeg") return loadJpegTexture(path.c_str(), texture);
-    if (extension == "png") return loadPngTexture(path.c_str(), texture);
+    if (extension == "jpg" || extension == "jpeg") return loadJpegTexture(path.c_str(), texture, folder.owner);
+    if (extension == "png") return loadPngTexture(path.c_str(), texture, folder.owner);
     return 0;
 }
 
-int loadJpegTexture(const char* path, unsigned int* texture)
+int loadJpegTexture(const char* path, unsigned int* texture, WindowHandle owner)
 {
-    std::unique_ptr<JpegImage> image = loadJpegImage(path);
-    if (!image) {
-        reportUnreadable(path);
-        return 0;
-    }
-    uploadMipmapped(image->width, image->height, image->pixels.get(), texture);
-    return 1;
+    return uploadMipmapped(loadJpegImage(path, owner), path, texture);
 }
 
 int loadBmpTexture(const char* path, unsigned int* texture)
 {
-    std::unique_ptr<BmpImage> image = loadBmpImage(path);
-    if (!image) {
-        reportUnreadable(path);
-        return 0;
-    }
-    uploadMipmapped(image->width, image->height, image->pixels.data(), texture);
-    return 1;
+    return uploadMipmapped(loadBmpImage(path), path, texture);
 }
 
-int loadPngTexture(const char* path, unsigned int* texture)
+int loadPngTexture(const char* path, unsigned int* texture, WindowHandle owner)
 {
-    std::unique_ptr<PngImage> image = loadPngImage(path);
-    if (!image) {
-        reportUnreadable(path);
-        return 0;
-    }
-    uploadMipmapped(image->width, image->height, image->pixels.get(), texture);
-    return 1;
+    return uploadMipmapped(loadPngImage(path, owner), path, texture);
 }

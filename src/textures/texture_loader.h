@@ -1,7 +1,9 @@
 // Image files under "data/" to mipmapped RGB textures: the extension picks
-// the reader (JPEG through libjpeg, PNG through libpng, BMP through the
-// platform's reader).
+// the reader (JPEG, PNG and BMP pictures through the decoders of src/images),
+// and the picture is uploaded with all mipmap levels.
 #pragma once
+
+#include "platform/platform.h"
 
 #include <string>
 
@@ -14,7 +16,8 @@ struct TextureFolder {
     // A file the user gave: a texture that is missing is a warning on standard
     // error (no box), and no texture failure sets loadError.
     bool userFiles = false;
-    bool load = true;  // false: names are resolved, no texture is made (no GL needed)
+    bool load = true;              // false: names are resolved, no texture is made (no GL needed)
+    WindowHandle owner = nullptr;  // the window that owns the readers' boxes
 };
 
 // Whether the name carries an extension loadTexture reads (bmp, jpg, jpeg, png).
@@ -27,14 +30,16 @@ bool hasImageExtension(const char* fileName);
 // "" when there is none.
 std::string findTextureFile(const std::string& folder, const char* fileName);
 
-// Makes a mipmapped texture from data/<fileName>, looked up as findTextureFile does. Returns 1 and writes the new
-// texture name (left bound to GL_TEXTURE_2D) to *texture, or returns 0 after
-// telling the user, leaving *texture unwritten and no texture name allocated.
-int loadTexture(const char* fileName, unsigned int* texture);
+// Makes a mipmapped texture from data/<fileName>, looked up as findTextureFile
+// does. Returns 1 and writes the new texture name (left bound to
+// GL_TEXTURE_2D) to *texture, or returns 0 after telling the user (the JPEG
+// and PNG readers' boxes owned by `owner`), leaving *texture unwritten and no
+// texture name allocated.
+int loadTexture(const char* fileName, unsigned int* texture, WindowHandle owner);
 // The same for a name in another folder ("" or ending in "/"), such as the
-// folder of a model the user gave.
-int loadTextureIn(const std::string& folder, const char* fileName, unsigned int* texture);
+// folder of a model the user gave, with the folder's owner for the boxes.
+int loadTextureIn(const TextureFolder& folder, const char* fileName, unsigned int* texture);
 // The same for a path that already includes its directory.
-int loadJpegTexture(const char* path, unsigned int* texture);
+int loadJpegTexture(const char* path, unsigned int* texture, WindowHandle owner);
 int loadBmpTexture(const char* path, unsigned int* texture);
-int loadPngTexture(const char* path, unsigned int* texture);
+int loadPngTexture(const char* path, unsigned int* texture, WindowHandle owner);

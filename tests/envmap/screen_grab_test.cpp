@@ -4,7 +4,7 @@
 #include "envmap/sphere_map_capture.h"
 
 #include "capture_checks.h"
-#include "envmap/raw_image_file.h"
+#include "envmap/framebuffer_region.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/scratch_directory.h"

@@ -1,6 +1,7 @@
 // The start maps shipped in data/ against a fresh capture of the shipped
 // environment cube, within what JPEG compression changes.
 #include "core/gl_extensions.h"
+#include "core/projection.h"
 #include "envmap/sphere_map_capture.h"
 
 #include "capture_checks.h"
@@ -9,7 +10,6 @@
 #include "support/scratch_directory.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -83,10 +83,7 @@ TEST(ShippedSphereMaps, AgreeWithAFreshCaptureOfTheShippedEnvironment)
         ASSERT_EQ(height, mapSize);
 
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(0.1, 1.0, 0.1, 100.0);
-        glMatrixMode(GL_MODELVIEW);
+        loadCapturePerspective();
         renderSphereMap(grid, grid, Vec3(0, 0, 0), environment, static_cast<MapOrientation>(i));
         const std::vector<unsigned char> fresh = readPixels(grid, grid);
 

@@ -6,6 +6,7 @@
 #include "app/gl_window.h"
 #include "capture_checks.h"
 #include "core/gl_extensions.h"
+#include "core/projection.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
 #include "geometry/dxf_mesh.h"
@@ -15,7 +16,6 @@
 #include "support/test_environment.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <filesystem>
@@ -70,10 +70,7 @@ void frameState()
 void captureProjection()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(0.1, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadCapturePerspective();
 }
 
 std::string markerFile() { return std::string(1000, 'm'); }

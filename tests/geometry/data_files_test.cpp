@@ -52,7 +52,7 @@ protected:
 bool imageLoadable(const char* file)
 {
     unsigned int texture = 0;
-    if (!loadTexture(file, &texture)) return false;
+    if (!loadTexture(file, &texture, nullptr)) return false;
     glDeleteTextures(1, &texture);
     fakeReset();
     return true;

@@ -45,7 +45,7 @@ protected:
     {
         writeWholeFile("data/probe.bmp", bmpBytes(2, 2, 10, 20, 30));
         unsigned int texture = 0;
-        if (!loadTexture("probe.bmp", &texture)) return false;
+        if (!loadTexture("probe.bmp", &texture, nullptr)) return false;
         glDeleteTextures(1, &texture);
         return true;
     }

@@ -154,7 +154,7 @@ TEST_F(ModelTest, MaterialTexturesAreMadeAndDeleted)
 {
     writeWholeFile("data/probe.bmp", bmpBytes(2, 2, 1, 2, 3));
     unsigned int probe = 0;
-    if (!loadTexture("probe.bmp", &probe)) GTEST_SKIP() << "loadTexture makes no textures yet";
+    if (!loadTexture("probe.bmp", &probe, nullptr)) GTEST_SKIP() << "loadTexture makes no textures yet";
     glDeleteTextures(1, &probe);
     writeWholeFile("data/chrome.bmp", bmpBytes(4, 4, 200, 200, 200));
     std::unique_ptr<Model3ds> m =

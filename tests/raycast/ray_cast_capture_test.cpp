@@ -7,8 +7,9 @@
 
 #include "capture_checks.h"
 #include "core/gl_extensions.h"
-#include "envmap/raw_image_file.h"
+#include "core/projection.h"
 #include "geometry/dxf_mesh.h"
+#include "images/png_encoder.h"
 #include "platform/platform_fake.h"
 #include "support/dxf_writer.h"
 #include "support/gl_test_context.h"
@@ -16,7 +17,6 @@
 #include "support/test_environment.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,10 +51,7 @@ std::vector<unsigned char> glMap(const DxfMesh& mesh, int size, const Vec3& eye,
 {
     glViewport(0, 0, size, size);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(0.1, 1.0, 0.1, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    loadCapturePerspective();
     renderSphereMap(size, size, eye, mesh, orientation);
     return readPixels(size, size);
 }

@@ -5,8 +5,8 @@
 #include "raycast/sky_source.h"
 
 #include "core/gl_extensions.h"
-#include "envmap/raw_image_file.h"
 #include "geometry/dxf_mesh.h"
+#include "images/png_encoder.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/image_files.h"
@@ -24,6 +24,12 @@
 
 namespace {
 
+// An 8-bit RGB picture as the test writes it to a file: rows top first.
+struct TopFirstPicture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
 constexpr int faceSide = 256;
 constexpr int mapSide = 128;
 
@@ -35,9 +41,9 @@ void environmentColour(const MapEnvironment& environment, const double direction
     environment.colourAlong(origin, direction, rgb);
 }
 
-SkyPicture facePicture(const MapEnvironment& environment, int face)
+TopFirstPicture facePicture(const MapEnvironment& environment, int face)
 {
-    SkyPicture picture;
+    TopFirstPicture picture;
     picture.width = picture.height = faceSide;
     picture.pixels.resize(faceSide * faceSide * 3);
     for (int j = 0; j < faceSide; ++j)
@@ -49,9 +55,9 @@ SkyPicture facePicture(const MapEnvironment& environment, int face)
     return picture;
 }
 
-SkyPicture panoramaPicture(const MapEnvironment& environment, int width)
+TopFirstPicture panoramaPicture(const MapEnvironment& environment, int width)
 {
-    SkyPicture picture;
+    TopFirstPicture picture;
     picture.width = width, picture.height = width / 2;
     picture.pixels.resize(static_cast<size_t>(width) * picture.height * 3);
     for (int j = 0; j < picture.height; ++j)
@@ -63,7 +69,7 @@ SkyPicture panoramaPicture(const MapEnvironment& environment, int width)
     return picture;
 }
 
-void writePicture(const std::string& path, const SkyPicture& picture)
+void writePicture(const std::string& path, const TopFirstPicture& picture)
 {
     if (path.size() > 4 && path.substr(path.size() - 4) == ".png")
         ASSERT_EQ(writePngImageFile(path, picture.pixels.data(), picture.width, picture.height),
@@ -115,12 +121,12 @@ protected:
 
     static DxfMesh* mesh;
     static MeshEnvironment* environment;
-    static std::vector<SkyPicture> faces;
+    static std::vector<TopFirstPicture> faces;
 };
 
 DxfMesh* SkySource::mesh = nullptr;
 MeshEnvironment* SkySource::environment = nullptr;
-std::vector<SkyPicture> SkySource::faces;
+std::vector<TopFirstPicture> SkySource::faces;
 
 TEST_F(SkySource, EveryFaceNamingGivesTheMapsOfTheEnvironmentItWasMadeFrom)
 {
@@ -148,7 +154,7 @@ TEST_F(SkySource, EveryFaceNamingGivesTheMapsOfTheEnvironmentItWasMadeFrom)
 TEST_F(SkySource, APanoramaGivesTheMapsOfTheEnvironmentItWasMadeFrom)
 {
     ScratchDirectory scratch;
-    const SkyPicture panorama = panoramaPicture(*environment, 2048);
+    const TopFirstPicture panorama = panoramaPicture(*environment, 2048);
     for (const char* name : {"sky.png", "sky.jpg"}) {
         SCOPED_TRACE(name);
         writePicture(name, panorama);
@@ -165,18 +171,18 @@ TEST_F(SkySource, APanoramaGivesTheMapsOfTheEnvironmentItWasMadeFrom)
 TEST_F(SkySource, RefusesWhatIsNotASkyWithAReason)
 {
     ScratchDirectory scratch;
-    const SkyPicture small = facePicture(*environment, 0);
-    SkyPicture half;
+    const TopFirstPicture small = facePicture(*environment, 0);
+    TopFirstPicture half;
     half.width = half.height = faceSide / 2;
     half.pixels.assign(half.width * half.height * 3, 90);
-    SkyPicture wide;
+    TopFirstPicture wide;
     wide.width = 64, wide.height = 48;
     wide.pixels.assign(64 * 48 * 3, 90);
 
     // A folder per fault, named by the case.
     struct Case {
         const char* name;
-        std::vector<std::pair<std::string, const SkyPicture*>> pictures;
+        std::vector<std::pair<std::string, const TopFirstPicture*>> pictures;
         std::string otherFile;  // written as px.jpg with these bytes when not empty
         const char* reasonPart;
     };
@@ -226,12 +232,12 @@ TEST_F(SkySource, RefusesWhatIsNotASkyWithAReason)
 TEST_F(SkySource, RefusesPanoramasOfTheWrongShapeOrSize)
 {
     ScratchDirectory scratch;
-    SkyPicture one;
+    TopFirstPicture one;
     one.width = one.height = 1;
     one.pixels.assign(3, 200);
     writePicture("one.png", one);
     writePicture("one.jpg", one);
-    SkyPicture square;
+    TopFirstPicture square;
     square.width = square.height = 64;
     square.pixels.assign(64 * 64 * 3, 20);
     writePicture("square.jpg", square);

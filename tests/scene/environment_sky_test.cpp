@@ -3,8 +3,8 @@
 // sky that can't be read stops the Scene with a message.
 #include "core/load_error.h"
 #include "core/settings.h"
-#include "envmap/raw_image_file.h"
 #include "geometry/dxf_mesh.h"
+#include "images/png_encoder.h"
 #include "platform/platform_fake.h"
 #include "scene_fixture.h"
 #include "support/scratch_directory.h"

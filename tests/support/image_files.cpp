@@ -161,3 +161,9 @@ std::string encodePng(int width, int height, const std::vector<unsigned char>& p
     png_destroy_write_struct(&png, &info);
     return bytes;
 }
+
+std::unique_ptr<Picture> pictureOf(PictureResult read)
+{
+    if (!read) return nullptr;
+    return std::make_unique<Picture>(std::move(read.picture));
+}

@@ -1,11 +1,14 @@
 // Small picture files for the texture and font tests, encoded in memory.
 #pragma once
 
+#include "images/picture.h"
+
 #include <cstddef>
 #include <cstdio>
 
 #include <jpeglib.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,3 +29,6 @@ std::string encodePng(int width, int height, const std::vector<unsigned char>& p
 // rest bottom (top row first).
 std::vector<unsigned char> twoBandPicture(int width, int height, int splitRow, const unsigned char top[3],
                                           const unsigned char bottom[3]);
+
+// The picture a reader returned, or null when it refused.
+std::unique_ptr<Picture> pictureOf(PictureResult read);

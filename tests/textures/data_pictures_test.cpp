@@ -3,10 +3,10 @@
 // orientation says.
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
+#include "support/image_files.h"
 #include "support/scratch_directory.h"
-#include "textures/bmp_image.h"
-#include "textures/jpeg_image.h"
 #include "textures/texture_loader.h"
+#include "textures/texture_pictures.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ void faceCoordinates(Face face, double x, double y, double z, double& s, double&
     }
 }
 
-const unsigned char* texel(const JpegImage& image, double s, double t)
+const unsigned char* texel(const Picture& image, double s, double t)
 {
     int column = std::min(std::max(int(s * image.width), 0), image.width - 1);
     int row = std::min(std::max(int(t * image.height), 0), image.height - 1);
@@ -55,7 +55,7 @@ const unsigned char* texel(const JpegImage& image, double s, double t)
 }
 
 // Mean colour of the square of texels [first, first + count) in both directions.
-void averageSquare(const JpegImage& image, int first, int count, double mean[3])
+void averageSquare(const Picture& image, int first, int count, double mean[3])
 {
     mean[0] = mean[1] = mean[2] = 0;
     for (int row = first; row < first + count; ++row)
@@ -68,9 +68,9 @@ void averageSquare(const JpegImage& image, int first, int count, double mean[3])
 class DataPicturesTest : public ::testing::Test {
 protected:
     void SetUp() override { fakeReset(); }
-    std::unique_ptr<JpegImage> face(Face f)
+    std::unique_ptr<Picture> face(Face f)
     {
-        auto image = loadJpegImage(faceFiles[f]);
+        auto image = pictureOf(loadJpegImage(faceFiles[f], nullptr));
         EXPECT_TRUE(image) << faceFiles[f];
         return image;
     }
@@ -102,7 +102,7 @@ TEST_F(DataPicturesTest, EveryPictureLoadsAsAMipmappedTexture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         unsigned texture = 0;
-        ASSERT_EQ(loadTexture(c.name, &texture), 1);
+        ASSERT_EQ(loadTexture(c.name, &texture, nullptr), 1);
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
@@ -110,7 +110,7 @@ TEST_F(DataPicturesTest, EveryPictureLoadsAsAMipmappedTexture)
         EXPECT_EQ(height, c.size);
         glDeleteTextures(1, &texture);
     }
-    std::unique_ptr<BmpImage> font = loadBmpImage("data/font.bmp");
+    std::unique_ptr<Picture> font = pictureOf(loadBmpImage("data/font.bmp"));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->width, 256);
     EXPECT_EQ(font->height, 256);
@@ -119,7 +119,7 @@ TEST_F(DataPicturesTest, EveryPictureLoadsAsAMipmappedTexture)
 
 TEST_F(DataPicturesTest, NeighbouringFacesMeetWithoutSeams)
 {
-    std::unique_ptr<JpegImage> faces[6];
+    std::unique_ptr<Picture> faces[6];
     for (int f = 0; f < 6; ++f) {
         faces[f] = face(Face(f));
         ASSERT_TRUE(faces[f]);
@@ -168,8 +168,8 @@ TEST_F(DataPicturesTest, SphereMapCentresShowTheFaceBehindTheViewer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
-        std::unique_ptr<JpegImage> map = loadJpegImage(c.map);
-        std::unique_ptr<JpegImage> behind = face(c.behind);
+        std::unique_ptr<Picture> map = pictureOf(loadJpegImage(c.map, nullptr));
+        std::unique_ptr<Picture> behind = face(c.behind);
         ASSERT_TRUE(map && behind);
         double centre[3], expected[3];
         averageSquare(*map, 125, 6, centre);

@@ -4,14 +4,11 @@
 #include "textures/texture_loader.h"
 #include "app/gl_window.h"
 #include "core/gl_extensions.h"
-#include "core/window_handles.h"
 #include "platform/platform_fake.h"
 #include "support/gl_test_context.h"
 #include "support/image_files.h"
 #include "support/scratch_directory.h"
-#include "textures/bmp_image.h"
-#include "textures/jpeg_image.h"
-#include "textures/png_image.h"
+#include "textures/texture_pictures.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -82,21 +79,16 @@ protected:
     {
         ensureGlContext();
         fakeReset();
-        hWnd = testWindow();
         fs::create_directory("data");
         namesBefore = liveTextureNames();
     }
-    void TearDown() override
-    {
-        hWnd = nullptr;
-        edgeClampAvailable = false;
-    }
+    void TearDown() override { edgeClampAvailable = false; }
     // Loads and, on success, deletes the texture again; checks that a failure
     // leaves the out parameter and the context's texture names alone.
     int load(const char* name)
     {
         unsigned texture = untouched;
-        int result = loadTexture(name, &texture);
+        int result = loadTexture(name, &texture, testWindow());
         if (result) {
             EXPECT_NE(texture, untouched);
             GLint bound = 0;
@@ -231,7 +223,7 @@ TEST_F(TextureLoaderTest, TextureFilesAreFoundIgnoringCase)
 #endif
     }
     unsigned texture = untouched;
-    ASSERT_EQ(loadTextureIn("models/", "IMAGE1.JPG", &texture), 1);
+    ASSERT_EQ(loadTextureIn(TextureFolder{"models/"}, "IMAGE1.JPG", &texture), 1);
     glDeleteTextures(1, &texture);
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
@@ -271,7 +263,7 @@ TEST_F(TextureLoaderTest, TopRowOfThePictureIsTheTexturesLastRow)
     for (const char* name : {"top.jpg", "top.bmp", "topdown.bmp", "top.png"}) {
         SCOPED_TRACE(name);
         unsigned texture = 0;
-        ASSERT_EQ(loadTexture(name, &texture), 1);
+        ASSERT_EQ(loadTexture(name, &texture, testWindow()), 1);
         int width = 0, height = 0;
         std::vector<unsigned char> pixels = levelZero(&width, &height);
         const unsigned char* last = &pixels[size_t(height - 1) * size_t(width) * 3];
@@ -291,7 +283,7 @@ TEST_F(TextureLoaderTest, OddSizedPictureIsScaledToPowersOfTwo)
     // Rows of 9 bytes also show that packed rows are read without padding.
     writeWholeFile("data/odd.bmp", encodeBmp(3, 5, twoBandPicture(3, 5, 2, red, blue)));
     unsigned texture = 0;
-    ASSERT_EQ(loadTexture("odd.bmp", &texture), 1);
+    ASSERT_EQ(loadTexture("odd.bmp", &texture, testWindow()), 1);
     int width = 0, height = 0;
     std::vector<unsigned char> pixels = levelZero(&width, &height);
     auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
@@ -311,7 +303,7 @@ TEST_F(TextureLoaderTest, ParametersAndMipmapsFollowEdgeClampSupport)
         SCOPED_TRACE(edgeClamp ? "edge clamp" : "plain clamp");
         edgeClampAvailable = edgeClamp;
         unsigned texture = 0;
-        ASSERT_EQ(loadTexture("pic.jpg", &texture), 1);
+        ASSERT_EQ(loadTexture("pic.jpg", &texture, testWindow()), 1);
         GLint wrapS = 0, wrapT = 0, mag = 0, min = 0, format = 0, smallest = 0;
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
@@ -337,7 +329,7 @@ TEST_F(TextureLoaderTest, GreyscaleJpegArrivesAsRgb)
 {
     std::vector<unsigned char> grey(16 * 16, 128);
     writeWholeFile("data/grey.jpg", encodeJpeg(16, 16, grey, JCS_GRAYSCALE));
-    std::unique_ptr<JpegImage> image = loadJpegImage("data/grey.jpg");
+    std::unique_ptr<Picture> image = pictureOf(loadJpegImage("data/grey.jpg", testWindow()));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 16);
     EXPECT_EQ(image->height, 16);
@@ -371,7 +363,7 @@ TEST_F(TextureLoaderTest, PngLayoutsArriveAsRgbBottomRowFirst)
         SCOPED_TRACE(c.name);
         writeWholeFile("data/layout.png",
                        encodePng(5, 7, twoBandPicture(5, 7, 3, c.top, c.bottom), c.layout, c.interlaced));
-        std::unique_ptr<PngImage> image = loadPngImage("data/layout.png");
+        std::unique_ptr<Picture> image = pictureOf(loadPngImage("data/layout.png", testWindow()));
         ASSERT_TRUE(image);
         ASSERT_EQ(image->width, 5);
         ASSERT_EQ(image->height, 7);
@@ -385,7 +377,7 @@ TEST_F(TextureLoaderTest, PngLayoutsArriveAsRgbBottomRowFirst)
         }
         fakeReset();
         unsigned texture = 0;
-        ASSERT_EQ(loadTexture("layout.png", &texture), 1);
+        ASSERT_EQ(loadTexture("layout.png", &texture, testWindow()), 1);
         int width = 0, height = 0;
         levelZero(&width, &height);
         EXPECT_EQ(width, 4);  // gluBuild2DMipmaps scales 5 x 7 to the nearest powers of two

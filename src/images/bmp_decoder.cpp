@@ -1,15 +1,17 @@
 // Windows BMP files read by the program itself: the header is checked against
 // the file's length before anything is reserved, every pixel and palette read
 // is bounded by the file, and all arithmetic on header fields is in 64 bits.
-#include "platform/bmp_reader.h"
+#include "images/bmp_decoder.h"
 
 #include "platform/file_access.h"
-#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,16 +177,16 @@ std::string readHeader(const unsigned char* bytes, size_t size, Header& header)
     return {};
 }
 
-void setPixel(BmpImage& image, long long x, long long row, const unsigned char colour[3])
+void setPixel(Picture& image, long long x, long long row, const unsigned char colour[3])
 {
     if (x < 0 || x >= image.width || row < 0 || row >= image.height) return;
-    unsigned char* pixel = image.pixels.data() + (size_t(row) * size_t(image.width) + size_t(x)) * 3;
+    unsigned char* pixel = image.pixels.get() + (size_t(row) * size_t(image.width) + size_t(x)) * 3;
     pixel[0] = colour[0];
     pixel[1] = colour[1];
     pixel[2] = colour[2];
 }
 
-void decodeRows(const unsigned char* data, const Header& header, BmpImage& image)
+void decodeRows(const unsigned char* data, const Header& header, Picture& image)
 {
     const uint32_t depth = header.bitsPerPixel;
     const uint64_t rowBytes = (uint64_t(header.width) * depth + 31) / 32 * 4;
@@ -221,7 +223,7 @@ void decodeRows(const unsigned char* data, const Header& header, BmpImage& image
 // Every step consumes bytes, so the loop ends with the data; pixels that
 // would fall outside the picture are dropped. Returns false when the data ends
 // before the picture does.
-bool decodeRunLengths(const unsigned char* data, uint64_t length, const Header& header, BmpImage& image)
+bool decodeRunLengths(const unsigned char* data, uint64_t length, const Header& header, Picture& image)
 {
     const bool fourBits = header.compression == rle4;
     uint64_t at = 0;
@@ -265,63 +267,67 @@ bool decodeRunLengths(const unsigned char* data, uint64_t length, const Header& 
     return true;
 }
 
-void reportFailure(const char* path, const std::string& reason)
-{
-    std::string text = std::string("Unable to read the picture ") + path + ": " + reason;
-    messageBox(nullptr, text.c_str(), "BMP", boxOk | boxIconError);
-}
-
 }  // namespace
 
-std::unique_ptr<BmpImage> decodeBmp(const unsigned char* bytes, size_t size, std::string& reason)
+PictureResult decodeBmp(const unsigned char* bytes, size_t size)
 {
     auto header = std::make_unique<Header>();
-    reason = readHeader(bytes, size, *header);
-    if (!reason.empty()) return nullptr;
-    auto image = std::make_unique<BmpImage>();
-    image->width = int(header->width);
-    image->height = int(header->height);
-    image->pixels.assign(size_t(header->width) * size_t(header->height) * 3, 0);
+    PictureResult result;
+    result.fileBytes = long(size);
+    std::string reason = readHeader(bytes, size, *header);
+    if (!reason.empty()) {
+        const bool foreign = size < fileHeaderBytes + 4 || bytes[0] != 'B' || bytes[1] != 'M';
+        const bool large = header->width > maxBmpSide || header->height > maxBmpSide;
+        result.refusal = foreign ? PictureRefusal::notPicture
+                         : large ? PictureRefusal::tooLarge
+                                 : PictureRefusal::damaged;
+        result.cause = reason;
+        return result;
+    }
+    result.width = int(header->width);
+    result.height = int(header->height);
+    if (!allocatePicture(result.picture, result.width, result.height)) {
+        result.refusal = PictureRefusal::noMemory;
+        result.cause = "there is no memory for its " + std::to_string(header->width) + " x " +
+                       std::to_string(header->height) + " pixels";
+        return result;
+    }
+    // Pixels that runs skip, and those that would fall outside, stay black.
+    std::memset(result.picture.pixels.get(), 0, result.picture.byteCount());
     const unsigned char* data = bytes + header->pixelOffset;
     if (header->compression == rle8 || header->compression == rle4) {
-        if (!decodeRunLengths(data, header->pixelBytes, *header, *image)) {
-            reason = "its compressed pixel data ends before the picture does";
-            return nullptr;
+        if (!decodeRunLengths(data, header->pixelBytes, *header, result.picture)) {
+            result.picture = Picture();
+            result.refusal = PictureRefusal::damaged;
+            result.cause = "its compressed pixel data ends before the picture does";
+            return result;
         }
     } else {
-        decodeRows(data, *header, *image);
+        decodeRows(data, *header, result.picture);
     }
-    return image;
+    return result;
 }
 
-std::unique_ptr<BmpImage> readBmpFile(const char* path)
+PictureResult readBmp(std::FILE* file)
 {
-    std::FILE* file = openRegularFile(path, "rb");
-    if (!file) {
-        reportFailure(path, "the file can't be opened");
-        return nullptr;
-    }
     long long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        reportFailure(path, "the file can't be read");
-        return nullptr;
-    }
-    if (size > maxBmpFileBytes) {
-        std::fclose(file);
-        reportFailure(path, "the file is larger than any picture the program accepts");
-        return nullptr;
-    }
+    const long start = std::ftell(file);
+    if (start >= 0 && std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file) - start;
+    if (start < 0 || size < 0 || std::fseek(file, start, SEEK_SET) != 0)
+        return refusedPicture(PictureRefusal::cantOpen, "the file can't be read");
+    if (size > maxBmpFileBytes)
+        return refusedPicture(PictureRefusal::tooLarge, "the file is larger than any picture the program accepts");
     std::vector<unsigned char> bytes(size_t(size) + 1);
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    if (got != size_t(size)) return refusedPicture(PictureRefusal::cantOpen, "the file can't be read");
+    return decodeBmp(bytes.data(), got);
+}
+
+PictureResult readBmpFile(const char* path)
+{
+    std::FILE* file = path ? openRegularFile(path, "rb") : nullptr;
+    if (!file) return refusedPicture(PictureRefusal::cantOpen, "the file can't be opened");
+    PictureResult result = readBmp(file);
     std::fclose(file);
-    if (got != size_t(size)) {
-        reportFailure(path, "the file can't be read");
-        return nullptr;
-    }
-    std::string reason;
-    std::unique_ptr<BmpImage> image = decodeBmp(bytes.data(), got, reason);
-    if (!image) reportFailure(path, reason);
-    return image;
+    return result;
 }

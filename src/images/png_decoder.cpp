@@ -1,10 +1,6 @@
 // PNG decoding through libpng with an error handler that returns control to
 // the reader, and user limits so that a few bytes can't ask for gigabytes.
-#include "textures/png_image.h"
-
-#include "core/window_handles.h"
-#include "platform/file_access.h"
-#include "platform/platform.h"
+#include "images/png_decoder.h"
 
 #include <csetjmp>
 #include <cstdlib>
@@ -68,14 +64,14 @@ struct Decoded {
 // All libpng calls live here. Nothing with a destructor is alive in this
 // frame, so the error handler's longjmp back to the setjmp below skips
 // nothing; the two buffers are volatile so that their values survive the jump.
-PngRefusal decodePng(Source* source, Decoded* out)
+PictureRefusal runDecoder(Source* source, Decoded* out)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, source, leaveDecoder, dropWarning);
-    if (!png) return PngRefusal::noMemory;
+    if (!png) return PictureRefusal::noMemory;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return PngRefusal::noMemory;
+        return PictureRefusal::noMemory;
     }
     unsigned char* volatile pixels = nullptr;
     png_bytep* volatile rows = nullptr;
@@ -90,9 +86,9 @@ PngRefusal decodePng(Source* source, Decoded* out)
             (width > png_uint_32(source->maxSide) || height > png_uint_32(source->maxSide))) {
             out->width = int(width > 0x7FFFFFFF ? 0x7FFFFFFF : width);
             out->height = int(height > 0x7FFFFFFF ? 0x7FFFFFFF : height);
-            return PngRefusal::tooLarge;
+            return PictureRefusal::tooLarge;
         }
-        return source->headerRead ? PngRefusal::damaged : PngRefusal::notPng;
+        return source->headerRead ? PictureRefusal::damaged : PictureRefusal::notPicture;
     }
     png_set_read_fn(png, source, readFromSource);
     png_set_user_limits(png, png_uint_32(source->maxSide), png_uint_32(source->maxSide));
@@ -114,13 +110,13 @@ PngRefusal decodePng(Source* source, Decoded* out)
     out->height = int(height);
     if ((long long)width * (long long)height > source->maxPixels) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return PngRefusal::tooLarge;
+        return PictureRefusal::tooLarge;
     }
     if (source->fileSize >= 0) {
         double stored = double(height) * (1 + (double(width) * bitDepth * channels + 7) / 8);
         if (stored > deflateRatio * double(source->fileSize) + 1024) {
             png_destroy_read_struct(&png, &info, nullptr);
-            return PngRefusal::claimsMore;
+            return PictureRefusal::claimsMore;
         }
     }
 
@@ -139,7 +135,7 @@ PngRefusal decodePng(Source* source, Decoded* out)
         png_get_rowbytes(png, info) != size_t(width) * 3) {
         png_destroy_read_struct(&png, &info, nullptr);
         source->message = "an unknown pixel layout";
-        return PngRefusal::damaged;
+        return PictureRefusal::damaged;
     }
 
     const size_t rowBytes = size_t(width) * 3;
@@ -149,7 +145,7 @@ PngRefusal decodePng(Source* source, Decoded* out)
         png_destroy_read_struct(&png, &info, nullptr);
         std::free(rows);
         std::free(pixels);
-        return PngRefusal::noMemory;
+        return PictureRefusal::noMemory;
     }
     // Decoded row i lands in buffer row height - 1 - i: the picture's bottom
     // row comes first without a second buffer.
@@ -160,7 +156,7 @@ PngRefusal decodePng(Source* source, Decoded* out)
     std::free(rows);
 
     out->pixels = pixels;
-    return PngRefusal::none;
+    return PictureRefusal::none;
 }
 
 long sizeOf(std::FILE* file)
@@ -174,62 +170,40 @@ long sizeOf(std::FILE* file)
 
 }  // namespace
 
-PngDecoding decodePngPicture(std::FILE* file, int maxSide, long long maxPixels)
+PictureResult decodePng(std::FILE* file, PictureLimits limits)
 {
-    PngDecoding result;
+    PictureResult result;
     result.fileBytes = sizeOf(file);
     Source source;
     source.file = file;
     source.fileSize = result.fileBytes;
-    source.maxSide = maxSide;
-    source.maxPixels = maxPixels;
+    source.maxSide = limits.maxSide;
+    source.maxPixels = limits.maxPixels;
     Decoded decoded{nullptr, 0, 0};
-    result.refusal = decodePng(&source, &decoded);
+    result.refusal = runDecoder(&source, &decoded);
     result.width = decoded.width;
     result.height = decoded.height;
-    result.message = source.message;
-    if (result.refusal == PngRefusal::none) {
-        result.image = std::make_unique<PngImage>();
-        result.image->width = decoded.width;
-        result.image->height = decoded.height;
-        result.image->rowBytes = decoded.width * 3;
-        result.image->pixels.reset(decoded.pixels);
-    }
-    return result;
-}
-
-std::unique_ptr<PngImage> readPngImage(std::FILE* file)
-{
-    PngDecoding decoding = decodePngPicture(file, maxPngSide, (long long)maxPngSide * maxPngSide);
-    switch (decoding.refusal) {
-    case PngRefusal::none:
-        return std::move(decoding.image);
-    case PngRefusal::tooLarge: {
-        std::string text = "Unable to load PNG File: the picture is " + std::to_string(decoding.width) + " x " +
-                           std::to_string(decoding.height) + " pixels, more than " + std::to_string(maxPngSide) +
-                           " a side.";
-        messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
-        return nullptr;
-    }
-    case PngRefusal::noMemory:
-        messageBox(hWnd, "Unable to load PNG File: not enough memory.", "Error", boxOk | boxIconError);
-        return nullptr;
-    case PngRefusal::notPng:
-    case PngRefusal::claimsMore:
-    case PngRefusal::damaged:
+    result.cause = source.message;
+    const std::string sides = std::to_string(decoded.width) + " x " + std::to_string(decoded.height) + " pixels";
+    switch (result.refusal) {
+    case PictureRefusal::tooLarge:
+        result.cause = "the picture is " + sides + ", more than " + std::to_string(limits.maxSide) + " a side or " +
+                       std::to_string(limits.maxPixels) + " in all";
+        break;
+    case PictureRefusal::claimsMore:
+        result.cause = "it claims " + sides + ", more than its " + std::to_string(result.fileBytes) + " bytes can hold";
+        break;
+    case PictureRefusal::noMemory:
+        result.cause = "no memory for the decoded picture";
+        break;
+    default:
         break;
     }
-    return nullptr;
-}
-
-std::unique_ptr<PngImage> loadPngImage(const char* path)
-{
-    std::FILE* file = path ? openRegularFile(path, "rb") : nullptr;
-    if (!file) {
-        messageBox(hWnd, "Unable to load PNG File!", "Error", boxOk);
-        return nullptr;
+    if (result.refusal == PictureRefusal::none) {
+        result.picture.width = decoded.width;
+        result.picture.height = decoded.height;
+        result.picture.rowBytes = decoded.width * 3;
+        result.picture.pixels.reset(decoded.pixels);
     }
-    std::unique_ptr<PngImage> image = readPngImage(file);
-    std::fclose(file);
-    return image;
+    return result;
 }

@@ -1,25 +1,31 @@
 // The BMP reader: every layout it takes decodes to the same picture, and
 // headers that are short, foreign or claim more than the file holds are
 // refused with a reason before any pixel memory is reserved.
-#include "platform/bmp_reader.h"
+#include "images/bmp_decoder.h"
 
 #include "bmp_files.h"
 #include "platform/platform.h"
 #include "platform/platform_fake.h"
 #include "support/scratch_directory.h"
+#include "textures/texture_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::unique_ptr<BmpImage> decode(const std::string& bytes, std::string& reason)
+// The decoded picture, or null with the refusal's cause in `reason`.
+std::unique_ptr<Picture> decode(const std::string& bytes, std::string& reason)
 {
-    return decodeBmp(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), reason);
+    PictureResult result = decodeBmp(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    reason = result.cause;
+    if (!result) return nullptr;
+    return std::make_unique<Picture>(std::move(result.picture));
 }
 
 std::vector<int> pattern(int width, int height, int colours)
@@ -31,16 +37,17 @@ std::vector<int> pattern(int width, int height, int colours)
 }
 
 // Compares a decoded picture (bottom row first) with indices (top row first).
-void expectPicture(const BmpImage& image, int width, int height, const std::vector<int>& indices)
+void expectPicture(const Picture& image, int width, int height, const std::vector<int>& indices)
 {
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
-    ASSERT_EQ(image.pixels.size(), size_t(width) * height * 3);
+    ASSERT_EQ(image.sampleType, SampleType::uint8);
+    ASSERT_EQ(image.byteCount(), size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             unsigned char expected[3];
             bmpTestColour(indices[size_t(height - 1 - y) * width + x], expected);
-            const unsigned char* got = image.pixels.data() + (size_t(y) * width + x) * 3;
+            const unsigned char* got = image.pixels.get() + (size_t(y) * width + x) * 3;
             ASSERT_TRUE(got[0] == expected[0] && got[1] == expected[1] && got[2] == expected[2])
                 << "pixel " << x << ", " << y << " (from the bottom)";
         }
@@ -203,9 +210,9 @@ TEST(BmpReader, FilesAreReadWholeAndRefusedWithTheirPath)
     fakeReset();
     ScratchDirectory scratch;
     writeWholeFile("good.bmp", encodeBmpLayout(5, 3, pattern(5, 3, 8), {}));
-    auto image = readBmpFile("good.bmp");
-    ASSERT_TRUE(image);
-    expectPicture(*image, 5, 3, pattern(5, 3, 8));
+    PictureResult image = readBmpFile("good.bmp");
+    ASSERT_TRUE(image) << image.cause;
+    expectPicture(image.picture, 5, 3, pattern(5, 3, 8));
     EXPECT_TRUE(fakeMessageBoxes().empty());
 
     // A file longer than any acceptable picture is refused unread (sparse here).
@@ -213,19 +220,34 @@ TEST(BmpReader, FilesAreReadWholeAndRefusedWithTheirPath)
     std::filesystem::resize_file("huge.bmp", uintmax_t(maxBmpFileBytes) + 1);
     std::filesystem::create_directory("folder.bmp");
     writeWholeFile("short.bmp", "BM\x10");
+    // The decoder refuses without a box; the texture loader's reader tells
+    // the user of a file it could open, with the decoder's reason.
     const struct {
         const char* path;
+        PictureRefusal refusal;
         const char* text;
+        bool box;
     } refusals[] = {
-        {"huge.bmp", "Unable to read the picture huge.bmp: the file is larger than any picture the program accepts"},
-        {"missing.bmp", "Unable to read the picture missing.bmp: the file can't be opened"},
-        {"folder.bmp", "Unable to read the picture folder.bmp: the file can't be opened"},
-        {"short.bmp", "Unable to read the picture short.bmp: the file is too short for a BMP header"},
+        {"huge.bmp", PictureRefusal::tooLarge,
+         "Unable to read the picture huge.bmp: the file is larger than any picture the program accepts", true},
+        {"missing.bmp", PictureRefusal::cantOpen, "Unable to read the picture missing.bmp: the file can't be opened",
+         false},
+        {"folder.bmp", PictureRefusal::cantOpen, "Unable to read the picture folder.bmp: the file can't be opened",
+         false},
+        {"short.bmp", PictureRefusal::notPicture,
+         "Unable to read the picture short.bmp: the file is too short for a BMP header", true},
     };
     for (const auto& entry : refusals) {
+        SCOPED_TRACE(entry.path);
         fakeReset();
-        EXPECT_FALSE(readBmpFile(entry.path));
-        ASSERT_EQ(fakeMessageBoxes().size(), 1u);
+        PictureResult refused = readBmpFile(entry.path);
+        EXPECT_FALSE(refused);
+        EXPECT_EQ(refused.refusal, entry.refusal);
+        EXPECT_EQ(std::string("Unable to read the picture ") + entry.path + ": " + refused.cause, entry.text);
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_FALSE(loadBmpImage(entry.path));
+        ASSERT_EQ(fakeMessageBoxes().size(), entry.box ? 1u : 0u);
+        if (!entry.box) continue;
         EXPECT_EQ(fakeMessageBoxes()[0].text, entry.text);
         EXPECT_EQ(fakeMessageBoxes()[0].caption, "BMP");
         EXPECT_EQ(fakeMessageBoxes()[0].flags, unsigned(boxOk | boxIconError));

@@ -1,6 +1,7 @@
 // Raw image files: row order, exact content, replacement that never leaves a
 // half-written file or loses the earlier one.
-#include "envmap/raw_image_file.h"
+#include "images/raw_image_file.h"
+#include "images/png_encoder.h"
 
 #include "support/scratch_directory.h"
 

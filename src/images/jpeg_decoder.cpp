@@ -1,14 +1,7 @@
 // JPEG decoding through libjpeg with an error manager that returns control to
-// the reader instead of ending the process.
-#include "textures/jpeg_image.h"
+// the decoder instead of ending the process.
+#include "images/jpeg_decoder.h"
 
-#include "core/window_handles.h"
-#include "platform/failure_cause.h"
-#include "platform/file_access.h"
-
-#include "platform/platform.h"
-
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -65,7 +58,7 @@ struct Decoded {
 // All libjpeg calls live here. Nothing with a destructor is alive in this
 // frame, so the error manager's longjmp back to the setjmp below skips nothing;
 // the two buffers are volatile so that their values survive the jump.
-Decode decodeJpeg(FILE* file, Decoded* out)
+Decode runDecoder(FILE* file, PictureLimits limits, Decoded* out)
 {
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
@@ -97,7 +90,8 @@ Decode decodeJpeg(FILE* file, Decoded* out)
         jpeg_destroy_decompress(&info);
         return Decode::cmyk;
     }
-    if (info.image_width > JDIMENSION(maxJpegSide) || info.image_height > JDIMENSION(maxJpegSide)) {
+    if (info.image_width > JDIMENSION(limits.maxSide) || info.image_height > JDIMENSION(limits.maxSide) ||
+        (long long)info.image_width * info.image_height > limits.maxPixels) {
         out->width = int(info.image_width);
         out->height = int(info.image_height);
         jpeg_destroy_decompress(&info);
@@ -156,54 +150,38 @@ int jpegScanLimit(long long width, long long height)
     return byWork < 1 ? 1 : byWork > maxJpegScans ? maxJpegScans : int(byWork);
 }
 
-std::unique_ptr<JpegImage> loadJpegImage(const char* path)
+PictureResult decodeJpeg(std::FILE* file, PictureLimits limits)
 {
-    FILE* file = path ? openRegularFile(path, "rb") : nullptr;
-    if (!file) {
-        noteFailureCause(openFailureCause(path, errno));
-        messageBox(hWnd, "Unable to load JPG File!", "Error", boxOk);
-        return nullptr;
-    }
-    std::unique_ptr<JpegImage> image = readJpegImage(file, path);
-    std::fclose(file);
-    return image;
-}
-
-std::unique_ptr<JpegImage> readJpegImage(std::FILE* file, const char* name)
-{
-    const std::string path = name ? name : "the JPEG picture";
     Decoded decoded{nullptr, 0, 0, {}};
-    Decode result = decodeJpeg(file, &decoded);
-
-    switch (result) {
-    case Decode::ok: {
-        auto image = std::make_unique<JpegImage>();
-        image->width = decoded.width;
-        image->height = decoded.height;
-        image->rowBytes = decoded.width * 3;
-        image->pixels.reset(decoded.pixels);
-        return image;
-    }
+    const Decode outcome = runDecoder(file, limits, &decoded);
+    PictureResult result;
+    result.width = decoded.width;
+    result.height = decoded.height;
+    switch (outcome) {
+    case Decode::ok:
+        result.picture.width = decoded.width;
+        result.picture.height = decoded.height;
+        result.picture.rowBytes = decoded.width * 3;
+        result.picture.pixels.reset(decoded.pixels);
+        break;
     case Decode::cmyk:
-        noteFailureCause(path + " is a CMYK picture; only RGB and greyscale can be shown");
-        messageBox(hWnd, "Unable to load JPG File: CMYK pictures are not supported.", "Error", boxOk | boxIconError);
-        return nullptr;
-    case Decode::tooLarge: {
-        std::string text = "Unable to load JPG File: the picture is " + std::to_string(decoded.width) + " x " +
-                           std::to_string(decoded.height) + " pixels, more than " + std::to_string(maxJpegSide) +
-                           " a side.";
-        noteFailureCause(path + ": the picture is too large");
-        messageBox(hWnd, text.c_str(), "Error", boxOk | boxIconError);
-        return nullptr;
-    }
+        result.refusal = PictureRefusal::unsupported;
+        result.cause = "it is a CMYK picture; only RGB and greyscale can be shown";
+        break;
+    case Decode::tooLarge:
+        result.refusal = PictureRefusal::tooLarge;
+        result.cause = "the picture is " + std::to_string(decoded.width) + " x " + std::to_string(decoded.height) +
+                       " pixels, more than " + std::to_string(limits.maxSide) + " a side";
+        break;
     case Decode::noMemory:
-        noteFailureCause(path + ": no memory for the decoded picture");
-        messageBox(hWnd, "Unable to load JPG File: not enough memory.", "Error", boxOk | boxIconError);
-        return nullptr;
+        result.refusal = PictureRefusal::noMemory;
+        result.cause = "no memory for the decoded picture";
+        break;
     case Decode::damaged:
-        // The caller tells the user; the decoder's own words say what is wrong.
-        noteFailureCause(path + " is damaged: " + (decoded.problem[0] ? decoded.problem : "libjpeg refused it"));
+        // The decoder's own words say what is wrong.
+        result.refusal = PictureRefusal::damaged;
+        result.cause = decoded.problem[0] ? decoded.problem : "libjpeg refused it";
         break;
     }
-    return nullptr;
+    return result;
 }

@@ -1,7 +1,8 @@
 // A JPEG file may hold any number of scans, each a pass over the whole
 // picture: the reader takes up to maxJpegScans and refuses more as damaged.
-#include "textures/jpeg_image.h"
+#include "images/jpeg_decoder.h"
 
+#include "images/picture_file.h"
 #include "platform/platform_fake.h"
 #include "progressive_jpeg.h"
 #include "support/gl_test_context.h"
@@ -23,12 +24,12 @@ TEST(JpegScanLimit, UpToTheLimitDecodesOneMoreIsDamaged)
     writeWholeFile("limit.jpg", progressiveJpegWithScans(64, 48, maxJpegScans));
     writeWholeFile("over.jpg", progressiveJpegWithScans(64, 48, maxJpegScans + 1));
 
-    auto image = loadJpegImage("limit.jpg");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, 64);
-    EXPECT_EQ(image->height, 48);
-    EXPECT_EQ(image->pixels[0], 128);
-    EXPECT_FALSE(loadJpegImage("over.jpg"));
+    PictureResult image = loadPicture("limit.jpg", texturePictureLimits);
+    ASSERT_TRUE(image) << image.cause;
+    EXPECT_EQ(image.picture.width, 64);
+    EXPECT_EQ(image.picture.height, 48);
+    EXPECT_EQ(image.picture.pixels[0], 128);
+    EXPECT_EQ(loadPicture("over.jpg", texturePictureLimits).refusal, PictureRefusal::damaged);
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
 
@@ -42,8 +43,8 @@ TEST(JpegScanLimit, LargePicturesGetFewerScans)
     ScratchDirectory scratch;
     writeWholeFile("limit.jpg", progressiveJpegWithScans(2048, 2048, 256));
     writeWholeFile("over.jpg", progressiveJpegWithScans(2048, 2048, 257));
-    EXPECT_TRUE(loadJpegImage("limit.jpg"));
-    EXPECT_FALSE(loadJpegImage("over.jpg"));
+    EXPECT_TRUE(loadPicture("limit.jpg", texturePictureLimits));
+    EXPECT_EQ(loadPicture("over.jpg", texturePictureLimits).refusal, PictureRefusal::damaged);
 }
 
 TEST(JpegScanLimit, ManyScansOfALargePictureAreRefusedAsDamaged)
@@ -56,7 +57,7 @@ TEST(JpegScanLimit, ManyScansOfALargePictureAreRefusedAsDamaged)
     writeWholeFile("data/spheremap_front.jpg", progressiveJpegWithScans(4096, 4096, 100001));
     const auto start = std::chrono::steady_clock::now();
     GLuint texture = 0;
-    EXPECT_EQ(loadTexture("spheremap_front.jpg", &texture), 0);
+    EXPECT_EQ(loadTexture("spheremap_front.jpg", &texture, nullptr), 0);
     // A hang guard, not a speed test.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ASSERT_EQ(fakeMessageBoxes().size(), 1u);
