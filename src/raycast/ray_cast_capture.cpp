@@ -149,8 +149,8 @@ bool MeshEnvironment::hitAlong(const double origin[3], const double direction[3]
     hit.distance = found.distance;
     hit.s = w * corner.s[0] + found.u * corner.s[1] + found.v * corner.s[2];
     hit.t = w * corner.t[0] + found.u * corner.t[1] + found.v * corner.t[2];
-    hit.width = corner.image >= 0 ? images[corner.image].width : 0;
-    hit.height = corner.image >= 0 ? images[corner.image].height : 0;
+    hit.width = corner.image >= 0 ? images[corner.image].picture.width : 0;
+    hit.height = corner.image >= 0 ? images[corner.image].picture.height : 0;
     return true;
 }
 

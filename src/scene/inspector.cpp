@@ -5,6 +5,7 @@
 #include "camera/camera.h"
 #include "core/input.h"
 #include "core/projection.h"
+#include "images/picture.h"
 #include "platform/platform.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
@@ -159,14 +160,16 @@ void Scene::inspectorReading()
     glBindTexture(GL_TEXTURE_2D, reading.map);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width > 0 && height > 0) {
-        image.width = width, image.height = height;
-        image.pixels.resize(static_cast<size_t>(width) * height * 3);
+    // The picture is kept from frame to frame while the map keeps its size.
+    bool ready = width > 0 && height > 0 && image.picture.width == width && image.picture.height == height &&
+                 image.picture.pixels;
+    if (!ready && width > 0 && height > 0) ready = allocatePicture(image.picture, width, height);
+    if (ready) {
         image.wrapS = image.wrapT = mode == 2 ? GL_CLAMP : GL_REPEAT;
         GLint packAlignment = 4;
         glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.picture.pixels.get());
         glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
         double rgb[3];
         sampleBilinear(image, reading.s, reading.t, rgb);
