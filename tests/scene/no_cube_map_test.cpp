@@ -37,8 +37,7 @@ TEST(NoCubeMaps, TheKeySaysSoAndChangesNothing)
     ASSERT_TRUE(fixture.build());
     ASSERT_FALSE(cubeMapsAvailable()) << "the GL was meant to offer no cube maps";
     // Building the Scene on this GL leaves an error of its own; the frames are what is checked.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     fixture.frame();
     fixture.frame();
     const std::vector<unsigned char> quiet = noticeRows();
