@@ -101,7 +101,7 @@ TEST(ExactMirror, SphereEqualsTheRayCastMapForTheSameDirections)
     std::vector<unsigned char> mirror(size_t(view.width) * view.height * 4);
     castExactMirror(MirrorSurface::sphere(2), sky, view, mirror.data());
 
-    int onSphere = 0, far = 0;
+    int onSphere = 0, distant = 0;
     double total = 0;
     for (int r = 0; r < view.height; ++r)
         for (int c = 0; c < view.width; ++c) {
@@ -128,11 +128,11 @@ TEST(ExactMirror, SphereEqualsTheRayCastMapForTheSameDirections)
             for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(pixel[k]) - int(texel[k])));
             ++onSphere;
             total += worst;
-            far += worst > 3;
+            distant += worst > 3;
         }
     ASSERT_GT(onSphere, 1000);
     EXPECT_LT(total / onSphere, 1.0);
-    EXPECT_LT(far, onSphere / 100) << "pixels more than 3 levels from their texel";
+    EXPECT_LT(distant, onSphere / 100) << "pixels more than 3 levels from their texel";
 }
 
 }  // namespace

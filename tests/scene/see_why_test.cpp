@@ -63,10 +63,10 @@ struct ViewMatrices {
     // The world ray through a window point (y up), unit direction.
     void ray(double x, double y, double origin[3], double direction[3]) const
     {
-        double far[3];
+        double farPoint[3];
         gluUnProject(x, y, 0, modelview, projection, viewport, &origin[0], &origin[1], &origin[2]);
-        gluUnProject(x, y, 1, modelview, projection, viewport, &far[0], &far[1], &far[2]);
-        for (int k = 0; k < 3; ++k) direction[k] = far[k] - origin[k];
+        gluUnProject(x, y, 1, modelview, projection, viewport, &farPoint[0], &farPoint[1], &farPoint[2]);
+        for (int k = 0; k < 3; ++k) direction[k] = farPoint[k] - origin[k];
         const double length = std::sqrt(dot(direction, direction));
         for (int k = 0; k < 3; ++k) direction[k] /= length;
     }
