@@ -149,6 +149,20 @@ void heatColour(double error, unsigned char rgb[3])
         rgb[k] = static_cast<unsigned char>(std::lround(255 * ((1 - f) * stops[low][k] + f * stops[low + 1][k])));
 }
 
+bool sameMirrorView(const MirrorView& a, const MirrorView& b)
+{
+    if (a.width != b.width || a.height != b.height || a.fieldOfView != b.fieldOfView ||
+        a.environmentScale != b.environmentScale)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (a.eye[k] != b.eye[k] || a.forward[k] != b.forward[k] || a.side[k] != b.side[k] || a.up[k] != b.up[k])
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a.turn[i][j] != b.turn[i][j]) return false;
+    return true;
+}
+
 int powerOfTwoAtLeast(int side)
 {
     int p = 64;
@@ -287,23 +301,32 @@ void Scene::drawExactMirror(int x, int y, int width, int height, bool difference
 
     const MirrorView view = mirrorViewOf(*camera, width, height);
     const size_t count = static_cast<size_t>(width) * height;
-    why.mirrorPixels.resize(count * 4);
-    castExactMirror(surface, *environment, view, why.mirrorPixels.data());
+    // A still object seen by a still camera keeps its picture.
+    if (why.mirrorSurface != &surface || !sameMirrorView(why.mirrorView, view) ||
+        why.mirrorPixels.size() != count * 4) {
+        why.mirrorPixels.resize(count * 4);
+        castExactMirror(surface, *environment, view, why.mirrorPixels.data());
+        why.mirrorSurface = &surface;
+        why.mirrorView = view;
+    }
+    const unsigned char* shown = why.mirrorPixels.data();
 
     if (difference) {
-        // The frame as texture generation drew it, against the exact colour.
-        // RGBA: the read the software rasteriser copies fastest.
+        // The frame as texture generation drew it, against the exact colour,
+        // turned into the heat map's colours where the object is.
         why.framePixels.resize(count * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, why.framePixels.data());
         for (size_t k = 0; k < count; ++k) {
-            unsigned char* exact = &why.mirrorPixels[k * 4];
+            const unsigned char* exact = &why.mirrorPixels[k * 4];
+            unsigned char* pixel = &why.framePixels[k * 4];
+            pixel[3] = exact[3];
             if (!exact[3]) continue;
-            const unsigned char* drawn = &why.framePixels[k * 4];
             int error = 0;
-            for (int c = 0; c < 3; ++c) error = std::max(error, std::abs(int(drawn[c]) - int(exact[c])));
-            heatColour(double(error) / heatScaleFull, exact);
+            for (int c = 0; c < 3; ++c) error = std::max(error, std::abs(int(pixel[c]) - int(exact[c])));
+            heatColour(double(error) / heatScaleFull, pixel);
         }
+        shown = why.framePixels.data();
     }
 
     const int side = powerOfTwoAtLeast(std::max(width, height));
@@ -318,7 +341,7 @@ void Scene::drawExactMirror(int x, int y, int width, int height, bool difference
     }
     glBindTexture(GL_TEXTURE_2D, why.mirrorTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, why.mirrorPixels.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, shown);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
     // One pixel of the texture on each pixel of the viewport.

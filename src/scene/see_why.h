@@ -40,8 +40,10 @@ struct SeeWhy {
     std::unique_ptr<MeshEnvironment> environment;  // built when first needed
     std::unique_ptr<MirrorSurface> surfaces[9];    // per object, built when first needed
 
-    std::vector<unsigned char> mirrorPixels;  // the last exact mirror, RGBA rows bottom first
-    std::vector<unsigned char> framePixels;   // the frame read back for the difference
+    std::vector<unsigned char> mirrorPixels;       // the last exact mirror, RGBA rows bottom first
+    const MirrorSurface* mirrorSurface = nullptr;  // ... of this surface
+    MirrorView mirrorView;                         // ... seen so
+    std::vector<unsigned char> framePixels;        // the frame read back, then the difference's colours
     unsigned int mirrorTexture = 0;
     int mirrorTextureSide = 0;  // the texture's power-of-two side
 

@@ -310,6 +310,29 @@ TEST(ExactMirrorView, TheSphereShowsTheEnvironmentAlongEachReflectedRay)
 
 // The mean channel difference over the pixels of the sphere whose mirror
 // direction lies within 37 degrees of `axis`.
+// The picture of a still object is kept between frames, and made again as
+// soon as the object turns or the camera moves.
+TEST(ExactMirrorView, FollowsTheObjectsTurnAndTheCamera)
+{
+    SceneFixture fixture;
+    stillSphere();
+    frameState.objectIndex = 0;
+    frameState.rendering = ObjectRendering::exactMirror;
+    ASSERT_TRUE(fixture.build());
+    fixture.frame();
+    fixture.frame();
+    const Pixels still = readFrame();
+    fixture.frame();
+    EXPECT_EQ(readFrame(), still);
+    frameState.rotationAngle[1] += 10;
+    fixture.frame();
+    const Pixels turned = readFrame();
+    EXPECT_NE(turned, still);
+    fixture.scene->camera->position.x += 0.5f;
+    fixture.frame();
+    EXPECT_NE(readFrame(), turned);
+}
+
 double meanError(const Pixels& a, const Pixels& b, const ViewMatrices& view, const double axis[3])
 {
     double total = 0;
