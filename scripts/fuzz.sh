@@ -13,7 +13,7 @@ build="$root/build-fuzz"
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=(settings key_script options dxf model3ds bmp jpeg png sky)
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_FUZZ=ON \
     -DLUMIVANE_TESTS=OFF -DLUMIVANE_TOOLS=OFF -DLUMIVANE_BENCH=OFF -DLUMIVANE_WERROR=OFF >/dev/null
 targets=()

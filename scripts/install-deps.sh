@@ -1,5 +1,8 @@
 #!/bin/bash
-# Installs the Debian packages Lumivane needs to build, run and test.
+# Installs the Debian packages Lumivane needs. Without arguments: what
+# building and running the program take. With --test: also the test and
+# benchmark libraries, the window-test tools and the formatter; --fuzz: clang
+# and libFuzzer; --package: what building the .deb and its man page take.
 # Idempotent: quiet when everything is there; runs apt-get update only when
 # something is missing; uses sudo when not run as root.
 set -euo pipefail
@@ -7,11 +10,21 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
-    libjpeg62-turbo-dev libgtest-dev libbenchmark-dev
-    libfreetype-dev fonts-dejavu-core libpng-dev
-    xvfb xauth xdotool clang-format
-    clang libclang-rt-14-dev
+    libjpeg62-turbo-dev libpng-dev
 )
+for group in "$@"; do
+    case "$group" in
+    --test)
+        packages+=(libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
+            xvfb xauth xdotool clang-format help2man) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --package) packages+=(help2man dpkg-dev file) ;;
+    *)
+        echo "install-deps: unknown group $group (--test, --fuzz, --package)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include "raycast/ray_cast_capture.h"
 
 #include "core/context_window.h"
+#include "core/window_handles.h"
 #include "geometry/dxf_mesh.h"
 #include "platform/platform.h"
 #include "support/portable.h"
@@ -40,6 +41,9 @@ bool openContext()
 }
 
 std::string workDirectory;
+
+// The window openContext made, as the frame hands it to the captures.
+CaptureWindow benchWindow() { return CaptureWindow{hWnd, hDC, 800, 600}; }
 
 // Test environment with each cube side split into split x split faces.
 const DxfMesh& environment(int split)
@@ -97,7 +101,7 @@ void singleCapture(benchmark::State& state)
     glGenTextures(1, &texture);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        captureSphereMap(Vec3(0, 0, 0), texture, mesh);
+        captureSphereMap(Vec3(0, 0, 0), texture, mesh, benchWindow());
         finish();
     }
     perTexelSingleSeconds = secondsPerIteration(state, start);
@@ -115,7 +119,7 @@ void sixMapCapture(benchmark::State& state)
     glGenTextures(6, textures);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        captureSixSphereMaps(Vec3(0, 0, 0), textures, mesh);
+        captureSixSphereMaps(Vec3(0, 0, 0), textures, mesh, benchWindow());
         finish();
     }
     perTexelSixSeconds = secondsPerIteration(state, start);
@@ -238,7 +242,7 @@ void shippedSingleCapture(benchmark::State& state)
     unsigned int texture = 0;
     glGenTextures(1, &texture);
     for (auto _ : state) {
-        captureSphereMap(Vec3(0, 0, 0), texture, *shippedEnvironment);
+        captureSphereMap(Vec3(0, 0, 0), texture, *shippedEnvironment, benchWindow());
         finish();
     }
     glDeleteTextures(1, &texture);

@@ -4,7 +4,6 @@
 #include "app/batch_capture.h"
 
 #include "app/program_options.h"
-#include "core/load_error.h"
 #include "core/projection.h"
 #include "core/settings.h"
 #include "envmap/frame_files.h"
@@ -147,7 +146,8 @@ bool batchCaptureUsesSky(const ProgramOptions& options)
 int runBatchCapture(Scene* scene, const ProgramOptions& options)
 {
     const bool sky = batchCaptureUsesSky(options);
-    if (!sky && (!scene || loadError || !scene->environmentMesh)) {
+    // A Scene exists only when it was built whole (window creation destroys a failed one).
+    if (!sky && (!scene || !scene->environmentMesh)) {
         report("the scene could not be loaded from data/; no map computed");
         return 1;
     }

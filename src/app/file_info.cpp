@@ -3,11 +3,11 @@
 // system is started.
 #include "app/file_info.h"
 
-#include "core/load_error.h"
 #include "core/user_files.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/model_fit.h"
 #include "geometry/reader3ds.h"
+#include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "textures/texture_loader.h"
 
@@ -72,8 +72,8 @@ void printTexture(std::FILE* out, const std::string& folder, const char* name)
 bool print3ds(std::FILE* out, const std::string& path, std::vector<std::string>& messages)
 {
     ModelData3ds model;
-    Reader3ds reader;
-    messages = catchStandardError([&] { reader.read(model, path.c_str()); });
+    ReadResult result;
+    messages = catchStandardError([&] { result = Reader3ds().read(model, path.c_str()); });
     const std::string folder = folderOf(path);
     long triangles = 0, vertices = 0, zeroArea = 0;
     for (const Object3ds& object : model.objects) {
@@ -102,32 +102,27 @@ bool print3ds(std::FILE* out, const std::string& path, std::vector<std::string>&
     }
     printBounds(out, boundsOf(model));
     std::fprintf(out, "zero-area-faces: %ld\n", zeroArea);
-    bool failed = reader.damaged();
-    for (const std::string& message : messages) failed = failed || message.rfind("Error:", 0) == 0;
-    if (reader.damaged()) messages.push_back("the file is damaged or ends inside a chunk; what came before was read");
-    return !failed;
+    // A refusal with a box has put its lines among the messages already.
+    if (result.refusal == ReadRefusal::damaged) messages.push_back(result.cause);
+    return result.read();
 }
 
 bool printDxf(std::FILE* out, const std::string& path, std::vector<std::string>& messages)
 {
-    std::FILE* probe = openRegularFile(path.c_str(), "rb");
-    if (!probe) {
-        messages.push_back("the file can't be opened");
-        std::fprintf(out, "faces: 0\nvertices: 0\nlevels: 0\nbounds: none\nzero-area-faces: 0\n");
-        return false;
-    }
-    std::fclose(probe);
     const std::string folder = folderOf(path);
     TextureFolder textures;
     textures.path = folder;
     textures.userFiles = true;
     textures.load = false;
-    const int errorBefore = loadError;
-    loadError = 0;
     DxfMesh* mesh = nullptr;
     messages = catchStandardError([&] { mesh = new DxfMesh(path.c_str(), textures); });
-    const bool read = loadError == 0;
-    loadError = errorBefore;
+    const ReadResult result = mesh->readResult();
+    // The reader has no message for a file it can't open; the cause it noted
+    // for the scene's box is dropped, as no box follows here.
+    if (result.refusal == ReadRefusal::notOpened) {
+        noteFailureCause("");
+        messages.push_back("the file can't be opened");
+    }
 
     long faces = 0, zeroArea = 0, levels = 0;
     std::set<std::tuple<float, float, float>> corners;
@@ -150,7 +145,7 @@ bool printDxf(std::FILE* out, const std::string& path, std::vector<std::string>&
     printBounds(out, boundsOf(*mesh));
     std::fprintf(out, "zero-area-faces: %ld\n", zeroArea);
     delete mesh;
-    return read;
+    return result.read();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/program_options.h"
 #include "app/settings_reader.h"
 #include "core/context_window.h"
+#include "core/data_folder.h"
 #include "core/input.h"
 #include "core/load_error.h"
 #include "core/settings.h"
@@ -40,6 +41,29 @@ std::string workingDirectory()
     std::error_code error;
     std::string path = std::filesystem::current_path(error).string();
     return error ? std::string("(unknown)") : path;
+}
+
+// A file of the data folder as a message names it: with the working folder
+// when it is read from there.
+std::string whereRead(const std::string& path)
+{
+    return dataFolderIsWorkingFolder() ? path + " in " + workingDirectory() : path;
+}
+
+// Chooses the data folder and says on standard error where it is when it is
+// not the working folder's data/, or where it was looked for in vain.
+void announceDataFolder()
+{
+    if (chooseDataFolder()) {
+        if (!dataFolderIsWorkingFolder())
+            std::fprintf(stderr, "lumivane: the working folder has no data/; reading the program's files from %s\n",
+                         dataFolder().c_str());
+        return;
+    }
+    std::string places;
+    for (const std::string& place : dataFolderCandidates())
+        places += (places.empty() ? "" : ", ") + (place == "data/" ? "data/ in " + workingDirectory() : place);
+    std::fprintf(stderr, "lumivane: no data folder found; looked in %s\n", places.c_str());
 }
 
 std::string sizeSettings(int width, int height)
@@ -202,7 +226,7 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
         scene = nullptr;
         noteFailureCause("");
         destroyGLWindow();
-        noteFailureCause("the scene was not built from data/ in " + workingDirectory() + ": " + why);
+        noteFailureCause("the scene was not built from " + whereRead(dataFolder()) + ": " + why);
         shellError("Chyba pri vytvarani sceny.", boxIconWarning);
         return false;
     }
@@ -292,14 +316,13 @@ void askFullscreen()
 {
     const char* text = englishText ? "Would You Like To Run In Fullscreen Mode?" : "Cela obrazovka?";
     const char* caption = englishText ? "Start FullScreen?" : "Nastavenie obrazovky (pocas behu pomocou F1)";
-    std::FILE* settings = openRegularFile(settingsFile, "rb");
+    std::FILE* settings = openRegularFile(settingsFile().c_str(), "rb");
     if (settings) {
         std::fclose(settings);
-        noteFailureCause(std::string("asked because ") + settingsFile + " says fullscreen=maybe");
+        noteFailureCause("asked because " + settingsFile() + " says fullscreen=maybe");
     } else {
-        noteFailureCause(describeErrno(std::string("asked because ") + settingsFile + " in " + workingDirectory() +
-                                           " can't be read, so the built-in settings are used",
-                                       errno));
+        noteFailureCause(describeErrno(
+            "asked because " + whereRead(settingsFile()) + " can't be read, so the built-in settings are used", errno));
     }
     fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxUnattendedNo) == answerYes;
 }
@@ -330,6 +353,7 @@ int runProgram(Instance instance, const ProgramOptions& options)
     userModelPath = options.model;
     userModelZUp = options.modelZUp;
     userEnvironmentPath = options.environment;
+    announceDataFolder();
     bool ask = readSettings();
     if (capture) return runCapture(options);
     environmentSkyFaces = options.skyFaces;

@@ -3,6 +3,7 @@
 
 #include "app/settings_reader.h"
 #include "app/gl_window.h"
+#include "core/data_folder.h"
 #include "core/settings.h"
 #include "platform/file_access.h"
 
@@ -10,7 +11,7 @@
 #include <climits>
 #include <cstring>
 
-const char* const settingsFile = "data/init.txt";
+std::string settingsFile() { return dataPath("init.txt"); }
 
 namespace {
 
@@ -111,7 +112,7 @@ bool readSettings()
 {
     // Read as bytes: carriage returns reach the parser and fall into the value,
     // where neither the number nor the first-character test looks at them.
-    std::FILE* file = openRegularFile(settingsFile, "rb");
+    std::FILE* file = openRegularFile(settingsFile().c_str(), "rb");
     if (!file) return true;
     bool ask = false;
     char line[settingLineSize], key[settingLineSize], value[settingLineSize];

@@ -5,14 +5,16 @@
 #include "core/settings.h"
 
 #include <cstdio>
+#include <string>
 
-// "data/init.txt", relative to the working directory.
-extern const char* const settingsFile;
+// init.txt in the data folder (core/data_folder.h): "data/init.txt" when the
+// working folder has data/.
+std::string settingsFile();
 
 // Size of the line, key and value buffers of readSettingLine.
 constexpr int settingLineSize = 100;
 
-// Reads "data/init.txt" into the settings (and `fullscreen`). Returns the ask
+// Reads settingsFile() into the settings (and `fullscreen`). Returns the ask
 // flag: true when the file can't be opened or a "fullscreen" value begins with M.
 bool readSettings();
 

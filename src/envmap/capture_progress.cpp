@@ -1,7 +1,6 @@
 // Progress of a capture in the window title and on standard error.
 #include "envmap/capture_progress.h"
 
-#include "core/window_handles.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -22,11 +21,11 @@ double ticksPerSecond()
 
 }  // namespace
 
-CaptureProgress::CaptureProgress(int mapCount) : mapCount(mapCount) {}
+CaptureProgress::CaptureProgress(int mapCount, WindowHandle window) : mapCount(mapCount), window(window) {}
 
 CaptureProgress::~CaptureProgress()
 {
-    if (titleChanged) setWindowTitle(hWnd, nullptr);
+    if (titleChanged) setWindowTitle(window, nullptr);
 }
 
 void CaptureProgress::startMap(int index, const char* name)
@@ -36,7 +35,7 @@ void CaptureProgress::startMap(int index, const char* name)
     char title[64];
     std::snprintf(title, sizeof title, "Lumivane: computing map %d of %d ...", index + 1, mapCount);
     // The title bar is drawn by the desktop, so it changes although no frame runs until the capture ends.
-    if (hWnd && setWindowTitle(hWnd, title)) titleChanged = true;
+    if (window && setWindowTitle(window, title)) titleChanged = true;
     startTicks = ticksNow();
 }
 

@@ -3,11 +3,14 @@
 // with the time it took. The title comes back when the capture ends.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 
 class CaptureProgress {
 public:
-    explicit CaptureProgress(int mapCount);
+    // The title shown is `window`'s (none without a window).
+    CaptureProgress(int mapCount, WindowHandle window);
     // Puts the window's own title back.
     ~CaptureProgress();
     CaptureProgress(const CaptureProgress&) = delete;
@@ -20,6 +23,7 @@ public:
 
 private:
     int mapCount;
+    WindowHandle window;
     int current = -1;
     const char* fileName = "";
     int64_t startTicks = 0;

@@ -1,5 +1,4 @@
 // The screen grab: the frame just drawn, saved as the next numbered raw file.
-#include "core/settings.h"
 #include "envmap/sphere_map_capture.h"
 
 #include "envmap/frame_files.h"
@@ -8,13 +7,13 @@
 
 #include <cstdio>
 
-void grabScreen()
+void grabScreen(int width, int height)
 {
     // A configured size the window system could never give is not read at all.
-    if (screenWidth < 1 || screenHeight < 1 || screenWidth > maxWindowSide || screenHeight > maxWindowSide) return;
+    if (width < 1 || height < 1 || width > maxWindowSide || height > maxWindowSide) return;
     // The grab shows no box: a failure leaves nothing behind, says why on
     // standard error, and the frame goes on.
-    FrameFilesSaved saved = saveFrameFiles(nextScreenFileName(), screenWidth, screenHeight);
+    FrameFilesSaved saved = saveFrameFiles(nextScreenFileName(), width, height);
     for (const std::string* problem : {&saved.problem, &saved.pngProblem})
         if (!problem->empty()) std::fprintf(stderr, "lumivane: screen grab: %s\n", problem->c_str());
 }

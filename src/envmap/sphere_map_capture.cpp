@@ -3,8 +3,6 @@
 #include "envmap/sphere_map_capture.h"
 
 #include "core/projection.h"
-#include "core/settings.h"
-#include "core/window_handles.h"
 #include "envmap/capture_progress.h"
 #include "envmap/frame_files.h"
 #include "envmap/framebuffer_region.h"
@@ -43,13 +41,14 @@ void loadCaptureProjection()
     loadCapturePerspective();
 }
 
-// Back to the frame's view: the configured screen size (not the window's
-// current one), cleared buffers, the 45-degree perspective, identity model-view.
-void restoreScreenProjection()
+// Back to the frame's view: the size the caller gives (the configured screen
+// size, not the window's current one), cleared buffers, the 45-degree
+// perspective, identity model-view.
+void restoreScreenProjection(const CaptureWindow& window)
 {
-    glViewport(0, 0, screenWidth, screenHeight);
+    glViewport(0, 0, window.width, window.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    loadViewPerspective(screenWidth, screenHeight);
+    loadViewPerspective(window.width, window.height);
 }
 
 // Makes the map just drawn the level-0 image of `texture`: plain clamping,
@@ -90,11 +89,11 @@ bool saveMapFile(CaptureResult& result, const char* fileName)
 }
 
 // Problems the box doesn't show go to standard error; a box writes itself there.
-void showCaptureProblems(const CaptureResult& result)
+void showCaptureProblems(const CaptureResult& result, WindowHandle owner)
 {
     if (result.ok()) return;
     if (result.tellUser) {
-        messageBox(hWnd, result.problem.c_str(), captureCaption, boxOk | boxIconWarning);
+        messageBox(owner, result.problem.c_str(), captureCaption, boxOk | boxIconWarning);
     } else {
         size_t start = 0;
         while (start < result.problem.size()) {
@@ -131,7 +130,8 @@ void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& envi
     }
 }
 
-CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment)
+CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
+                                  const CaptureWindow& window)
 {
     CaptureResult result;
     {
@@ -139,7 +139,7 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
         if (!target.ready()) {
             appendProblem(result, "no map computed: " + target.problem(), true);
         } else {
-            CaptureProgress progress(1);
+            CaptureProgress progress(1, window.window);
             glViewport(0, 0, mapSize, mapSize);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             loadCaptureProjection();
@@ -150,11 +150,12 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
             progress.finishMap();
         }
     }
-    restoreScreenProjection();
+    restoreScreenProjection(window);
     return result;
 }
 
-CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment)
+CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                                      const CaptureWindow& window)
 {
     CaptureResult result;
     {
@@ -162,7 +163,7 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
         if (!target.ready()) {
             appendProblem(result, "no maps computed: " + target.problem(), true);
         } else {
-            CaptureProgress progress(6);
+            CaptureProgress progress(6, window.window);
             loadCaptureProjection();
             for (int i = 0; i < 6; ++i) {
                 progress.startMap(i, sixMapFileNames[i]);
@@ -173,20 +174,21 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
                 progress.finishMap();
                 if (stop) break;
                 // Shows the finished map in the window's lower-left corner.
-                if (hDC) swapBuffers(hDC);
+                if (window.deviceContext) swapBuffers(window.deviceContext);
             }
         }
     }
-    restoreScreenProjection();
+    restoreScreenProjection(window);
     return result;
 }
 
-void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment)
+void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment, const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSphereMap(eye, texture, environment));
+    showCaptureProblems(tryCaptureSphereMap(eye, texture, environment, window), window.window);
 }
 
-void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment)
+void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                          const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSixSphereMaps(eye, textures, environment));
+    showCaptureProblems(tryCaptureSixSphereMaps(eye, textures, environment, window), window.window);
 }

@@ -4,6 +4,7 @@
 
 #include "geometry/map_orientation.h"
 #include "geometry/vec3.h"
+#include "platform/platform.h"
 
 #include <string>
 
@@ -24,6 +25,17 @@ extern const char* const sixMapFileNames[6];  // "spheremap_left.raw" .. "sphere
 // 2 draw nothing.
 void renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation);
 
+// The window a capture runs in: its title shows the progress and it owns the
+// capture's message box; its device context (when there is one) is swapped
+// after each of the six maps; width x height is the frame's viewport, put
+// back when the capture ends.
+struct CaptureWindow {
+    WindowHandle window = nullptr;
+    DeviceContext deviceContext = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 // The outcome of a capture: empty problem when every texture and file got its map.
 struct CaptureResult {
     std::string problem;    // what went wrong, one line per failure
@@ -32,24 +44,27 @@ struct CaptureResult {
 };
 
 // The single map (front orientation) into `texture` and "spheremap.raw".
-// Afterwards the viewport is (0, 0, screenWidth, screenHeight), colour and
+// Afterwards the viewport is (0, 0, window.width, window.height), colour and
 // depth are cleared, the projection is the 45-degree perspective and the
 // model-view matrix the identity, whether the capture succeeded or not.
-CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment);
+CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
+                                  const CaptureWindow& window);
 // The six maps in orientation order into `textures` and their files, with a
-// buffer swap on hDC (when there is one) after each map. Leaves GL as
+// buffer swap on the window's device context after each map. Leaves GL as
 // tryCaptureSphereMap does.
-CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment);
+CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                                      const CaptureWindow& window);
 
 // The frame's captures (keys U and I): as the try variants; out of memory and
 // files that can't be created are told on standard error only, other failures
 // in a message box. While they run, the window title shows which map is being
 // computed and standard error gets one line per map with its time.
-void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment);
-void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment);
+void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment, const CaptureWindow& window);
+void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                          const CaptureWindow& window);
 
-// Saves the back buffer's lower-left screenWidth x screenHeight pixels as the
-// next free screen00.raw .. screen98.raw (and its PNG copy with pngCopies).
-// Shows no box: a failure is one line on standard error. Sets the pack
-// alignment to 1 for its read and puts the previous one back.
-void grabScreen();
+// Saves the back buffer's lower-left width x height pixels (the configured
+// screen size) as the next free screen00.raw .. screen98.raw (and its PNG
+// copy with pngCopies). Shows no box: a failure is one line on standard
+// error. Sets the pack alignment to 1 for its read and puts the previous one back.
+void grabScreen(int width, int height);

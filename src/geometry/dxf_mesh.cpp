@@ -73,8 +73,9 @@ DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolde
     file = openRegularFile(path, "rb");
     if (!file) {
         // No box of its own: the scene's box gives this cause.
-        noteFailureCauseUnlessPending(openFailureCause(path, errno));
-        loadError = 1;
+        const std::string cause = openFailureCause(path, errno);
+        noteFailureCauseUnlessPending(cause);
+        refuse(ReadRefusal::notOpened, cause);
         return;
     }
     // Comment pairs (group code 999) before the first section are passed over.
@@ -83,10 +84,11 @@ DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolde
         if (!skipValue() || !readGroupCode()) return;
     if (!readLine()) return;
     if (groupCode != 0 || !is(line, "SECTION")) {
-        noteFailureCause(std::string(path ? path : "") + " is not a DXF file: it doesn't begin with 0 / SECTION");
+        const std::string cause =
+            std::string(path ? path : "") + " is not a DXF file: it doesn't begin with 0 / SECTION";
+        noteFailureCause(cause);
         messageBox(nullptr, "Chybny zaciatok suboru", "Chyba", boxOk);
-        loadError = 1;
-        closeFile();
+        refuse(ReadRefusal::wrongFormat, cause);
         return;
     }
     for (;;) {
@@ -127,12 +129,19 @@ void DxfMesh::closeFile()
     file = nullptr;
 }
 
-void DxfMesh::endOfFile()
+void DxfMesh::refuse(ReadRefusal refusal, const std::string& cause)
 {
-    noteFailureCause("a DXF file ends in the middle of a group");
-    messageBox(nullptr, "Predcasny koniec suboru.", "Chyba", boxOk);
+    result.refuse(refusal, cause);
     loadError = 1;
     closeFile();
+}
+
+void DxfMesh::endOfFile()
+{
+    const std::string cause = "a DXF file ends in the middle of a group";
+    noteFailureCause(cause);
+    messageBox(nullptr, "Predcasny koniec suboru.", "Chyba", boxOk);
+    refuse(ReadRefusal::endedEarly, cause);
 }
 
 bool DxfMesh::readRawLine(char* buffer, int limit)
@@ -311,11 +320,11 @@ bool DxfMesh::addFace(const DxfFace& face, const char* layer)
             }
     }
     if (!level) {
-        noteFailureCause("a DXF file has faces on more layers than the mesh holds (" + std::to_string(levelCount) +
-                         ")");
+        const std::string cause =
+            "a DXF file has faces on more layers than the mesh holds (" + std::to_string(levelCount) + ")";
+        noteFailureCause(cause);
         messageBox(nullptr, "Nie je miesto pre dalsie levely", "ERROR", boxOk);
-        closeFile();
-        loadError = 1;
+        refuse(ReadRefusal::noLevelLeft, cause);
         return false;
     }
     level->faces.push_back(face);

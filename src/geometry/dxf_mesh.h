@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/display_list.h"
+#include "geometry/read_result.h"
 #include "geometry/vec3.h"
 #include "textures/texture_loader.h"
 
@@ -30,7 +31,7 @@ public:
 
     // Reads the file and loads the level textures (from data/ unless told
     // otherwise); never aborts (on failure it tells the user where it has a
-    // message and sets loadError).
+    // message, sets loadError and records the refusal in readResult).
     explicit DxfMesh(const char* path, const TextureFolder& textures = TextureFolder());
     ~DxfMesh();
     DxfMesh(const DxfMesh&) = delete;
@@ -50,6 +51,10 @@ public:
     // textures of now, into display lists (deleted with the mesh). The faces
     // and textures must not change afterwards; prepare() again if they do.
     void prepare();
+
+    // How reading went: read, or the first refusal and its cause. A file
+    // with no face is read (an empty mesh).
+    const ReadResult& readResult() const { return result; }
 
     DxfLevel levels[levelCount];
 
@@ -75,11 +80,14 @@ private:
     // first limit + 1 characters, the rest comes as the next line) without its line end.
     bool readRawLine(char* buffer, int limit);
     void endOfFile();
+    // Records the refusal, sets loadError and closes the file.
+    void refuse(ReadRefusal refusal, const std::string& cause);
     void closeFile();
     void loadLevelTextures();
 
     DisplayList preparedModes[2];  // modes 1 and 2
     TextureFolder textureFolder;
+    ReadResult result;
     std::FILE* file = nullptr;
     char line[100] = {};
     int groupCode = 0;

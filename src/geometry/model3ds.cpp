@@ -7,17 +7,22 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <string>
 
 Model3ds::Model3ds(const char* path, const TextureFolder& folder)
 {
     for (unsigned int& texture : textures) texture = 0;
-    reader.read(modelData, path);
+    result = reader.read(modelData, path);
     // The reader keeps at most textureCount materials, one texture each.
     for (int j = 0; j < modelData.materialCount && j < textureCount && folder.load; ++j) {
         const Material3ds& material = modelData.materials[size_t(j)];
         if (!material.textureFile[0]) continue;
         if (!folder.userFiles) {
-            if (!loadTextureIn(folder, material.textureFile, &textures[j])) loadError = 1;
+            if (!loadTextureIn(folder, material.textureFile, &textures[j])) {
+                loadError = 1;
+                result.refuse(ReadRefusal::textureFailed, std::string("the texture ") + material.textureFile + " of " +
+                                                              (path ? path : "") + " can't be loaded");
+            }
             continue;
         }
         // A user's model is shown with the sphere map whatever its textures do.

@@ -11,8 +11,8 @@ public:
     static constexpr int textureCount = ModelData3ds::maxMaterials;
 
     // Reads the file, loads the material textures (from data/ unless told
-    // otherwise; loadError on failure, or a warning on standard error for a
-    // user's file) and switches on GL_LIGHT0, GL_LIGHTING and
+    // otherwise; loadError and a refusal in readResult on failure, or a
+    // warning on standard error for a user's file) and switches on GL_LIGHT0, GL_LIGHTING and
     // GL_COLOR_MATERIAL in every case, for the whole program from then on.
     explicit Model3ds(const char* path, const TextureFolder& textures = TextureFolder());
     // Deletes the material textures and the prepared list (the context must be current).
@@ -30,8 +30,15 @@ public:
     // modelData must not change afterwards, or prepare() again.
     void prepare();
 
+    // How reading went: the reader's outcome, or a material texture that
+    // could not be loaded (never for a user's file, whose textures only warn).
+    const ReadResult& readResult() const { return result; }
+
     DisplayList prepared;
     unsigned int textures[textureCount];  // texture of material j, or 0
     Reader3ds reader;
     ModelData3ds modelData;
+
+private:
+    ReadResult result;
 };

@@ -38,32 +38,37 @@ float littleFloat(const unsigned char* b)
 
 }  // namespace
 
-void Reader3ds::read(ModelData3ds& target, const char* path)
+ReadResult Reader3ds::read(ModelData3ds& target, const char* path)
 {
+    ReadResult result;
     std::FILE* source = openRegularFile(path, "rb");
     if (!source) {
-        noteFailureCause(openFailureCause(path, errno));
+        result.refuse(ReadRefusal::notOpened, openFailureCause(path, errno));
+        noteFailureCause(result.cause);
         messageBox(nullptr, withPath("Unable to find the file: %s!", path).c_str(), "Error", boxOk);
-        return;
+        return result;
     }
-    readFile(target, source, path);
+    result = readFile(target, source, path);
     std::fclose(source);
+    return result;
 }
 
-void Reader3ds::readFile(ModelData3ds& target, std::FILE* source, const char* path)
+ReadResult Reader3ds::readFile(ModelData3ds& target, std::FILE* source, const char* path)
 {
+    ReadResult result;
     file = source;
     model = &target;
     walkDamaged = false;
     depth = 0;
     Chunk3ds primary;
     if (!readChunkHeader(primary, nullptr) || primary.id != 0x4D4D) {
-        noteFailureCause(std::string(path ? path : "") +
-                         " is not a 3DS file: it doesn't begin with the main chunk 4D4D");
+        result.refuse(ReadRefusal::wrongFormat,
+                      std::string(path ? path : "") + " is not a 3DS file: it doesn't begin with the main chunk 4D4D");
+        noteFailureCause(result.cause);
         messageBox(nullptr, withPath("Unable to load PRIMARY chuck from file: %s!", path).c_str(), "Error", boxOk);
         file = nullptr;
         model = nullptr;
-        return;
+        return result;
     }
     walkTopLevel(primary);
 
@@ -86,6 +91,9 @@ void Reader3ds::readFile(ModelData3ds& target, std::FILE* source, const char* pa
     buildVertexNormals(target);
     file = nullptr;
     model = nullptr;
+    if (walkDamaged)
+        result.refuse(ReadRefusal::damaged, "the file is damaged or ends inside a chunk; what came before was read");
+    return result;
 }
 
 bool Reader3ds::readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent)

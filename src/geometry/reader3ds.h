@@ -2,6 +2,7 @@
 // fills a ModelData3ds with objects and materials, then smooth vertex normals.
 #pragma once
 
+#include "geometry/read_result.h"
 #include "geometry/vec3.h"
 
 #include <cstdint>
@@ -64,12 +65,13 @@ public:
     // point: everything read before stays. After the walk, faces that name a
     // vertex at or beyond vertexCount are dropped, and texture coordinates
     // fewer than the vertices are dropped, so drawing never reads past an array.
-    void read(ModelData3ds& model, const char* path);
+    //
+    // Returns what happened: read, or refused (not opened, no primary chunk,
+    // damaged) with the cause.
+    ReadResult read(ModelData3ds& model, const char* path);
     // The same on a file opened by the caller (who closes it), such as a
     // memory buffer through fmemopen; path only names it in messages.
-    void readFile(ModelData3ds& model, std::FILE* source, const char* path);
-    // Whether the last read ended early at damage (see read).
-    bool damaged() const { return walkDamaged; }
+    ReadResult readFile(ModelData3ds& model, std::FILE* source, const char* path);
 
 private:
     bool readChunkHeader(Chunk3ds& chunk, const Chunk3ds* parent);

@@ -2,7 +2,7 @@
 // writing output files.
 #include "platform/file_access.h"
 
-#include "platform/file_access_core.h"
+#include "platform/output_file_steps.h"
 
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #define dup _dup
 #define dup2 _dup2
 #define close _close
@@ -27,6 +28,28 @@ namespace {
 std::string notRegular;
 
 }  // namespace
+
+std::string executablePath()
+{
+#ifdef _WIN32
+    // Long paths may need more than MAX_PATH: grow until the name fits.
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+        if (length == 0) return "";
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).u8string();
+        }
+        if (name.size() >= 32768) return "";
+        name.resize(name.size() * 2);
+    }
+#else
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+#endif
+}
 
 std::FILE* openRegularFile(const char* path, const char* mode)
 {
@@ -74,7 +97,7 @@ void restoreStandardError(int saved)
     dup2(saved, 2);
     close(saved);
 }
-namespace core {
+namespace outputFileSteps {
 
 std::FILE* openOutputFile(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
 
@@ -120,4 +143,4 @@ bool replaceFile(const char* from, const char* to)
 
 bool removeFile(const char* path) { return path && std::remove(path) == 0; }
 
-}  // namespace core
+}  // namespace outputFileSteps

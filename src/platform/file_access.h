@@ -12,8 +12,8 @@ std::FILE* openRegularFile(const char* path, const char* mode);
 
 // Output files, written step by step so that each step can fail on its own
 // (a full disk, a file that vanished); the test platform fails any of them on
-// request. The functions below are the front end's; file_access_core.h has
-// the plain implementation every front end forwards to.
+// request. The functions below are the platform's; output_file_steps.h
+// has the plain implementation both platforms pass them down to.
 
 // Opens path for writing from empty ("wb"); null when it can't be made.
 std::FILE* openOutputFile(const char* path);
@@ -32,6 +32,10 @@ bool removeFile(const char* path);
 // <the errno text>" (pass errno as it was right after the call), or that the
 // path is a directory or not a regular file.
 std::string openFailureCause(const char* path, int error);
+
+// The full path of the running program's executable (UTF-8), or "" when the
+// system can't say.
+std::string executablePath();
 
 // Sends standard error (descriptor 2) into `to` until restoreStandardError.
 // Returns the descriptor that keeps the old standard error, or -1 (nothing

@@ -2,11 +2,11 @@
 // registry, windows, device and GL contexts, display modes, the message queue,
 // the cursor and the two clocks. Nothing above src/platform includes SDL.
 //
-// One front end is linked per binary (CMake decides): platform_program for the
-// program, platform_fake for tests (see platform_fake.h), which records message
-// boxes, injects failures and steps a clock but still gives a real GL context.
-// Below both lies one window system: SDL2 (platform_core.cpp) or, on Windows,
-// Win32 itself (platform_win32.cpp).
+// One implementation is linked per binary (CMake decides): platform_program
+// for the program, platform_fake for tests (see platform_fake.h), which records
+// message boxes, injects failures and steps a clock but still gives a real GL
+// context. Below both lies one window system (window_system.h): SDL2
+// (platform_sdl.cpp) or, on Windows, Win32 itself (platform_win32.cpp).
 // Numeric values of flags, messages and results follow the classic desktop
 // window-system values so that key codes and message numbers read familiarly.
 #pragma once

@@ -1,13 +1,14 @@
-// The tests' platform front end: records message boxes and the order of
-// platform calls, answers boxes from a script, fails chosen steps and runs a
-// settable clock. Windows and GL contexts are real (the window system run
-// headless: SDL2's offscreen driver, or hidden Win32 windows).
+// The tests' platform (platform.h and platform_fake.h): records message boxes
+// and the order of platform calls, answers boxes from a script, fails chosen
+// steps and runs a settable clock, then passes each call down to the window
+// system (window_system.h). Windows and GL contexts are real (the window
+// system run headless: SDL2's offscreen driver, or hidden Win32 windows).
 #include "platform/platform_fake.h"
 
 #include "platform/failure_cause.h"
 #include "platform/file_access.h"
-#include "platform/file_access_core.h"
-#include "platform/platform_core.h"
+#include "platform/output_file_steps.h"
+#include "platform/window_system.h"
 
 #include <cstdlib>
 #include <deque>
@@ -63,8 +64,8 @@ const std::vector<std::string>& fakeCallLog() { return calls; }
 void fakeRecordCalls(bool record) { recordCalls = record; }
 int fakeCursorCounter()
 {
-    int counter = core::showCursor(true);
-    core::showCursor(false);
+    int counter = windowSystem::showCursor(true);
+    windowSystem::showCursor(false);
     return counter - 1;
 }
 void fakeUsePerformanceCounter(bool available)
@@ -107,8 +108,8 @@ void fakeReset()
 }
 
 // Tests always run on the offscreen driver, whatever display is around.
-bool platformStart(bool) { return core::start(true); }
-void platformStop() { core::stop(); }
+bool platformStart(bool) { return windowSystem::start(true); }
+void platformStop() { windowSystem::stop(); }
 bool platformHeadless() { return true; }
 Instance platformInstance()
 {
@@ -134,108 +135,108 @@ bool registerWindowClass(const WindowClass& windowClass)
 {
     log(std::string("registerWindowClass(") + (windowClass.className ? windowClass.className : "") + ")");
     if (fails(FakeStep::registerClass)) return false;
-    return core::registerWindowClass(windowClass);
+    return windowSystem::registerWindowClass(windowClass);
 }
 bool unregisterWindowClass(const char* className, Instance instance)
 {
     log(std::string("unregisterWindowClass(") + (className ? className : "") + ")");
     if (fails(FakeStep::unregisterClass)) return false;
-    return core::unregisterWindowClass(className, instance);
+    return windowSystem::unregisterWindowClass(className, instance);
 }
 int changeDisplayMode(const DisplayMode* mode, unsigned flags)
 {
     log(mode ? "changeDisplayMode(mode)" : "changeDisplayMode(restore)");
     if (mode && displayChangeResult != displayChangeSuccessful) return displayChangeResult;
-    return core::changeDisplayMode(mode, flags);
+    return windowSystem::changeDisplayMode(mode, flags);
 }
 bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle)
 {
-    return core::adjustWindowRect(rect, style, menu, exStyle);
+    return windowSystem::adjustWindowRect(rect, style, menu, exStyle);
 }
 WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
                           int width, int height, WindowHandle parent, Instance instance)
 {
     log("createWindow");
     if (fails(FakeStep::createWindow)) return nullptr;
-    return core::createWindow(exStyle, className, title, style, x, y, width, height, parent, instance);
+    return windowSystem::createWindow(exStyle, className, title, style, x, y, width, height, parent, instance);
 }
 bool showWindow(WindowHandle window, int command)
 {
     log("showWindow");
-    return core::showWindow(window, command);
+    return windowSystem::showWindow(window, command);
 }
 bool setForegroundWindow(WindowHandle window)
 {
     log("setForegroundWindow");
-    return core::setForegroundWindow(window);
+    return windowSystem::setForegroundWindow(window);
 }
 WindowHandle setFocus(WindowHandle window)
 {
     log("setFocus");
-    return core::setFocus(window);
+    return windowSystem::setFocus(window);
 }
 bool destroyWindow(WindowHandle window)
 {
     log("destroyWindow");
     if (fails(FakeStep::destroyWindow)) return false;
-    return core::destroyWindow(window);
+    return windowSystem::destroyWindow(window);
 }
-bool getClientRect(WindowHandle window, Rect& rect) { return core::getClientRect(window, rect); }
+bool getClientRect(WindowHandle window, Rect& rect) { return windowSystem::getClientRect(window, rect); }
 DeviceContext getDeviceContext(WindowHandle window)
 {
     log("getDeviceContext");
     if (fails(FakeStep::getDeviceContext)) return nullptr;
-    return core::getDeviceContext(window);
+    return windowSystem::getDeviceContext(window);
 }
 bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext)
 {
     log("releaseDeviceContext");
     if (fails(FakeStep::releaseDeviceContext)) return false;
-    return core::releaseDeviceContext(window, deviceContext);
+    return windowSystem::releaseDeviceContext(window, deviceContext);
 }
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor)
 {
     log("choosePixelFormat");
     if (fails(FakeStep::choosePixelFormat)) return 0;
-    return core::choosePixelFormat(deviceContext, descriptor);
+    return windowSystem::choosePixelFormat(deviceContext, descriptor);
 }
 bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor)
 {
     log("setPixelFormat");
     if (fails(FakeStep::setPixelFormat)) return false;
-    return core::setPixelFormat(deviceContext, format, descriptor);
+    return windowSystem::setPixelFormat(deviceContext, format, descriptor);
 }
 GlContext createGlContext(DeviceContext deviceContext)
 {
     log("createGlContext");
     if (fails(FakeStep::createGlContext)) return nullptr;
-    return core::createGlContext(deviceContext);
+    return windowSystem::createGlContext(deviceContext);
 }
 bool makeGlContextCurrent(DeviceContext deviceContext, GlContext glContext)
 {
     bool release = !deviceContext && !glContext;
     log(release ? "makeGlContextCurrent(null)" : "makeGlContextCurrent");
     if (fails(release ? FakeStep::releaseCurrent : FakeStep::makeCurrent)) return false;
-    return core::makeGlContextCurrent(deviceContext, glContext);
+    return windowSystem::makeGlContextCurrent(deviceContext, glContext);
 }
 bool deleteGlContext(GlContext glContext)
 {
     log("deleteGlContext");
     if (fails(FakeStep::deleteGlContext)) return false;
-    return core::deleteGlContext(glContext);
+    return windowSystem::deleteGlContext(glContext);
 }
 bool swapBuffers(DeviceContext deviceContext)
 {
     log("swapBuffers");
     ++swapCount;
     if (swapHook) swapHook(swapCount);
-    return core::swapBuffers(deviceContext);
+    return windowSystem::swapBuffers(deviceContext);
 }
 
 bool setWindowTitle(WindowHandle window, const char* title)
 {
-    bool result = core::setWindowTitle(window, title);
-    const char* now = core::windowTitle(window);
+    bool result = windowSystem::setWindowTitle(window, title);
+    const char* now = windowSystem::windowTitle(window);
     log(std::string("setWindowTitle(") + (now ? now : "") + ")");
     return result;
 }
@@ -245,38 +246,38 @@ bool waitMessage()
     log("waitMessage");
     ++waitCount;
     if (waitHook) waitHook(waitCount);
-    return core::waitMessage(false);
+    return windowSystem::waitMessage(false);
 }
-bool peekMessage(Message& message) { return core::peekMessage(message); }
-bool translateMessage(const Message& message) { return core::translateMessage(message); }
-intptr_t dispatchMessage(const Message& message) { return core::dispatchMessage(message); }
+bool peekMessage(Message& message) { return windowSystem::peekMessage(message); }
+bool translateMessage(const Message& message) { return windowSystem::translateMessage(message); }
+intptr_t dispatchMessage(const Message& message) { return windowSystem::dispatchMessage(message); }
 bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
-    return core::postMessage(window, message, wParam, lParam);
+    return windowSystem::postMessage(window, message, wParam, lParam);
 }
-void postQuitMessage(int exitCode) { core::postQuitMessage(exitCode); }
+void postQuitMessage(int exitCode) { windowSystem::postQuitMessage(exitCode); }
 intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
-    return core::defWindowProc(window, message, wParam, lParam);
+    return windowSystem::defWindowProc(window, message, wParam, lParam);
 }
 
 int showCursor(bool show)
 {
     log(show ? "showCursor(true)" : "showCursor(false)");
-    return core::showCursor(show);
+    return windowSystem::showCursor(show);
 }
-bool getCursorPos(Point& point) { return core::getCursorPos(point); }
-bool setCursorPos(int x, int y) { return core::setCursorPos(x, y); }
+bool getCursorPos(Point& point) { return windowSystem::getCursorPos(point); }
+bool setCursorPos(int x, int y) { return windowSystem::setCursorPos(x, y); }
 bool placeCursor(int x, int y)
 {
     log("placeCursor");
-    return core::placeCursor(x, y);
+    return windowSystem::placeCursor(x, y);
 }
 
 bool queryPerformanceFrequency(int64_t& frequency)
 {
     if (!fakeClock) {
-        return core::queryPerformanceFrequency(frequency);
+        return windowSystem::queryPerformanceFrequency(frequency);
     }
     frequency = counterAvailable ? fakeFrequency : 0;
     return counterAvailable;
@@ -284,12 +285,12 @@ bool queryPerformanceFrequency(int64_t& frequency)
 bool queryPerformanceCounter(int64_t& counter)
 {
     if (!fakeClock) {
-        return core::queryPerformanceCounter(counter);
+        return windowSystem::queryPerformanceCounter(counter);
     }
     counter = fakeCounter;
     return counterAvailable;
 }
-uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : core::millisecondClock(); }
+uint32_t millisecondClock() { return fakeClock ? fakeMilliseconds : windowSystem::millisecondClock(); }
 
 unsigned char* allocatePixelBuffer(size_t bytes)
 {
@@ -302,36 +303,36 @@ std::FILE* openOutputFile(const char* path)
 {
     log("openOutputFile");
     if (fails(FakeStep::openOutputFile)) return nullptr;
-    return core::openOutputFile(path);
+    return outputFileSteps::openOutputFile(path);
 }
 bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
 {
     log("writeOutputFile");
     if (fails(FakeStep::writeOutputFile)) {
-        core::writeOutputFile(file, data, bytes / 2);
+        outputFileSteps::writeOutputFile(file, data, bytes / 2);
         return false;
     }
-    return core::writeOutputFile(file, data, bytes);
+    return outputFileSteps::writeOutputFile(file, data, bytes);
 }
 bool flushOutputFile(std::FILE* file)
 {
     log("flushOutputFile");
     if (fails(FakeStep::flushOutputFile)) return false;
-    return core::flushOutputFile(file);
+    return outputFileSteps::flushOutputFile(file);
 }
 bool closeOutputFile(std::FILE* file)
 {
     log("closeOutputFile");
     if (fails(FakeStep::closeOutputFile)) {
-        core::closeOutputFile(file);
+        outputFileSteps::closeOutputFile(file);
         return false;
     }
-    return core::closeOutputFile(file);
+    return outputFileSteps::closeOutputFile(file);
 }
 bool replaceFile(const char* from, const char* to)
 {
     log("replaceFile");
     if (fails(FakeStep::replaceFile)) return false;
-    return core::replaceFile(from, to);
+    return outputFileSteps::replaceFile(from, to);
 }
-bool removeFile(const char* path) { return core::removeFile(path); }
+bool removeFile(const char* path) { return outputFileSteps::removeFile(path); }

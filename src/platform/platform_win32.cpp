@@ -1,12 +1,32 @@
-// The Win32 window system below both platform front ends: real window classes,
-// windows, device contexts, pixel formats and WGL contexts, ChangeDisplaySettings,
-// MessageBox, the thread's message queue, the cursor, QueryPerformanceCounter and
-// timeGetTime. Text crosses to the system as UTF-16. Headless runs use windows
-// that are never shown and answer message boxes on standard error.
+// Window system on Win32 itself (window_system.h), below the program's and
+// the tests' platforms: the program's default layer on Windows.
+//
+// Implemented features:
+//  [X] Real window classes (with the program's icon), windows, device
+//      contexts, pixel formats (ChoosePixelFormat, SetPixelFormat) and WGL
+//      contexts; frames as AdjustWindowRectEx computes them.
+//  [X] Fullscreen through ChangeDisplaySettings with CDS_FULLSCREEN.
+//  [X] The thread's message queue (PeekMessage, TranslateMessage,
+//      DispatchMessage, MsgWaitForMultipleObjects); msgChar as the system
+//      makes it.
+//  [X] MessageBox with the system's icons and buttons, the first the default;
+//      every box also on standard error.
+//  [X] The cursor (ShowCursor, GetCursorPos and SetCursorPos in client
+//      coordinates) and the clocks (QueryPerformanceCounter, timeGetTime).
+//  [X] Text to and from the system as UTF-16.
+//  [X] Headless: windows that are never shown, boxes answered on standard
+//      error, the cursor kept here.
+//  [X] GL function lookup and the drawable size (gl_query.h).
+// Missing features:
+//  [ ] Display modes are not listed in advance: ChangeDisplaySettings says
+//      whether it has the mode only when asked for it.
+//  [ ] Moves of the mouse posted by the program move the pointer only when
+//      dispatched (the system does not know them as input).
 #include "platform/failure_cause.h"
 #include "platform/gl_query.h"
-#include "platform/platform_core.h"
 #include "platform/program_icon.h"
+#include "platform/window_system.h"
+#include "platform/window_system_common.h"
 
 #include <windows.h>
 // windows.h first: the GL and multimedia headers need its types.
@@ -26,14 +46,8 @@ struct PlatformDeviceContext {
     HDC native;
 };
 
-struct PlatformWindow {
-    WindowClass windowClass;
-    std::string className;
+struct PlatformWindow : windowSystem::WindowRecord {
     HWND native = nullptr;
-    std::string title;         // shown in the title bar
-    std::string createdTitle;  // the title given to createWindow, put back by setWindowTitle(null)
-    bool visible = false;
-    bool pixelFormatSet = false;
     PlatformDeviceContext deviceContext{};
 };
 
@@ -41,13 +55,13 @@ struct PlatformGlContext {
     HGLRC native;
 };
 
+namespace windowSystem {
+
 namespace {
 
 bool started = false;
 bool offscreen = false;
-std::map<std::string, WindowClass> classes;
 std::map<std::string, HICON> classIcons;
-std::vector<PlatformWindow*> windows;
 // Mouse moves posted by the program (scripted input): dispatching one moves
 // the cursor there, as a real move would have.
 std::deque<std::pair<PlatformWindow*, intptr_t>> postedMoves;
@@ -56,11 +70,6 @@ MSG lastNative{};
 // own are left alone.
 int cursorCounter = 0;
 Point cursor{0, 0};
-WindowHandle focusWindow = nullptr;
-// Where placeCursor put the pointer: it goes back there when the window gets
-// the focus and after a message box.
-POINT cursorHome{0, 0};
-bool cursorHomeSet = false;
 
 std::wstring wide(const char* text)
 {
@@ -95,32 +104,25 @@ void noteSystemFailure(const char* call)
     noteFailureCause(std::string(call) + ": " + reason);
 }
 
-PlatformWindow* findWindow(WindowHandle handle)
-{
-    for (PlatformWindow* window : windows)
-        if (window == handle) return window;
-    return nullptr;
-}
+PlatformWindow* findWindow(WindowHandle handle) { return static_cast<PlatformWindow*>(listedWindow(handle)); }
 
 PlatformWindow* findNative(HWND native)
 {
     if (!native) return nullptr;
-    for (PlatformWindow* window : windows)
+    for (WindowRecord* record : listedWindows()) {
+        auto* window = static_cast<PlatformWindow*>(record);
         if (window->native == native) return window;
+    }
     return nullptr;
 }
 
-PlatformWindow* anyWindow() { return windows.empty() ? nullptr : windows.back(); }
+PlatformWindow* pointerWindowRecord() { return static_cast<PlatformWindow*>(pointerWindow()); }
 
-bool colorBitsSupported(unsigned bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }
-
-intptr_t packPoint(int x, int y)
+// Puts the pointer back where the program last put it (when there is such a place).
+void putCursorHome()
 {
-    return intptr_t((uint32_t(uint16_t(int16_t(x)))) | (uint32_t(uint16_t(int16_t(y))) << 16));
-}
-Point unpackPoint(intptr_t lParam)
-{
-    return Point{int16_t(uint16_t(lParam & 0xFFFF)), int16_t(uint16_t((lParam >> 16) & 0xFFFF))};
+    Point home;
+    if (cursorHome(home)) setCursorPos(home.x, home.y);
 }
 
 // The messages the program's window procedure sees; the rest go to the
@@ -165,7 +167,7 @@ LRESULT CALLBACK nativeWindowProc(HWND native, UINT message, WPARAM wParam, LPAR
         limits->ptMaxTrackSize.y = std::max<LONG>(limits->ptMaxTrackSize.y, 2 * maxWindowSide);
         return result;
     }
-    if (window && message == WM_SETFOCUS && cursorHomeSet) core::setCursorPos(cursorHome.x, cursorHome.y);
+    if (window && message == WM_SETFOCUS) putCursorHome();
     if (window && window->windowClass.windowProc && forProgram(message))
         return LRESULT(window->windowClass.windowProc(window, message, wParam, lParam));
     return DefWindowProcW(native, message, wParam, lParam);
@@ -229,8 +231,6 @@ void frameSize(uint32_t style, uint32_t exStyle, long long& width, long long& he
 
 }  // namespace
 
-namespace core {
-
 bool start(bool wantHeadless)
 {
     if (started) return true;
@@ -249,28 +249,23 @@ bool headless() { return offscreen; }
 
 int showMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
-    bool yesNo = (flags & 0xF) == boxYesNo;
-    int defaultAnswer = yesNo ? answerYes : answerOk;
     // Every box is also told on standard error, with its cause when one was noted.
     writeMessageBoxLines(text, caption);
     std::fflush(stderr);
-    if (!started || offscreen) return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
+    if (!started || offscreen) return unattendedAnswer(flags);
     PlatformWindow* window = findWindow(owner);
     // The buttons and the icon are the system's own values; the first button
     // is the default.
     UINT style = UINT(flags & (0xF | 0xF0)) | MB_DEFBUTTON1;
     int answer = MessageBoxW(window ? window->native : nullptr, wide(text).c_str(), wide(caption).c_str(), style);
     // The click that answered the box moved the pointer away from its home.
-    if (cursorHomeSet) core::setCursorPos(cursorHome.x, cursorHome.y);
-    return answer == 0 ? defaultAnswer : answer;
+    putCursorHome();
+    return answer == 0 ? firstAnswer(flags) : answer;
 }
 
 bool registerWindowClass(const WindowClass& windowClass)
 {
-    if (windowClass.size != sizeof(WindowClass) || !windowClass.className || !*windowClass.className ||
-        !windowClass.windowProc)
-        return false;
-    if (classes.count(windowClass.className)) return false;
+    if (!windowClassAcceptable(windowClass)) return false;
     std::wstring name = wide(windowClass.className);
     WNDCLASSEXW native{};
     native.cbSize = sizeof native;
@@ -290,20 +285,16 @@ bool registerWindowClass(const WindowClass& windowClass)
         if (icon) DestroyIcon(icon);
         return false;
     }
-    classes[windowClass.className] = windowClass;
+    keepWindowClass(windowClass);
     classIcons[windowClass.className] = icon;
     return true;
 }
 
 bool unregisterWindowClass(const char* className, Instance instance)
 {
-    if (!className) return false;
-    auto found = classes.find(className);
-    if (found == classes.end() || found->second.instance != instance) return false;
-    for (PlatformWindow* window : windows)
-        if (window->className == className) return false;
+    if (!windowClassReleasable(className, instance)) return false;
     if (!UnregisterClassW(wide(className).c_str(), GetModuleHandleW(nullptr))) return false;
-    classes.erase(found);
+    forgetWindowClass(className);
     HICON icon = classIcons[className];
     if (icon) DestroyIcon(icon);
     classIcons.erase(className);
@@ -317,18 +308,10 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
         if (!offscreen) ChangeDisplaySettingsW(nullptr, 0);
         return displayChangeSuccessful;
     }
-    if (flags != changeFullscreen) return displayChangeBadFlags;
-    if (mode->size != displayModeRecordSize) return displayChangeBadParam;
-    unsigned wanted = modeBitsPerPixel | modePixelWidth | modePixelHeight;
-    if ((mode->fields & ~wanted) != 0) return displayChangeBadParam;
-    if (offscreen) {
-        // Nothing is displayed, so every sensible mode can be had.
-        if ((mode->fields & modeBitsPerPixel) && !colorBitsSupported(mode->bitsPerPixel)) return displayChangeBadMode;
-        bool badWidth = (mode->fields & modePixelWidth) && (mode->pixelWidth < 1 || mode->pixelWidth > maxWindowSide);
-        bool badHeight =
-            (mode->fields & modePixelHeight) && (mode->pixelHeight < 1 || mode->pixelHeight > maxWindowSide);
-        return badWidth || badHeight ? displayChangeBadMode : displayChangeSuccessful;
-    }
+    // Headless nothing is displayed, so every sensible mode can be had; the
+    // desktop's display says itself which modes it has.
+    int refused = checkDisplayModeRecord(*mode, flags, offscreen);
+    if (refused != displayChangeSuccessful || offscreen) return refused;
     DEVMODEW native{};
     native.dmSize = sizeof native;
     native.dmFields = mode->fields;
@@ -340,44 +323,36 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
 
 bool adjustWindowRect(Rect& rect, uint32_t style, bool menu, uint32_t exStyle)
 {
-    // Added in 64 bits and held at the ends of the range: sizes from the
-    // settings file may be absurd.
+    // Held at the ends of the range: sizes from the settings file may be absurd.
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, menu, exStyle);
-    auto held = [](long long value) {
-        return int32_t(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
-    };
-    rect.left = held((long long)rect.left + frame.left);
-    rect.top = held((long long)rect.top + frame.top);
-    rect.right = held((long long)rect.right + frame.right);
-    rect.bottom = held((long long)rect.bottom + frame.bottom);
+    rect.left = heldAdd(rect.left, frame.left);
+    rect.top = heldAdd(rect.top, frame.top);
+    rect.right = heldAdd(rect.right, frame.right);
+    rect.bottom = heldAdd(rect.bottom, frame.bottom);
     return true;
 }
 
 WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
                           int width, int height, WindowHandle parent, Instance)
 {
-    if (!className || parent) return nullptr;
-    auto found = classes.find(className);
-    if (found == classes.end()) return nullptr;
+    const WindowClass* windowClass = findWindowClass(className);
+    if (!windowClass || parent) return nullptr;
     long long frameWidth, frameHeight;
     frameSize(style, exStyle, frameWidth, frameHeight);
     long long clientWidth = (long long)width - frameWidth, clientHeight = (long long)height - frameHeight;
-    if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide || clientHeight > maxWindowSide)
-        return nullptr;
+    if (!clientSizeAllowed(clientWidth, clientHeight)) return nullptr;
     auto* window = new PlatformWindow;
-    window->windowClass = found->second;
-    window->className = className;
-    window->title = window->createdTitle = title ? title : "";
+    fillWindowRecord(*window, *windowClass, className, title);
     window->deviceContext.window = window;
-    windows.push_back(window);
+    listWindow(window);
     // The system calls the window procedure from inside: the record is
     // listed already.
     HWND native = CreateWindowExW(exStyle, wide(className).c_str(), wide(title).c_str(), style, x, y, width, height,
                                   nullptr, nullptr, GetModuleHandleW(nullptr), window);
     if (!native) {
         noteSystemFailure("CreateWindowEx");
-        windows.pop_back();
+        unlistWindow(window);
         delete window;
         return nullptr;
     }
@@ -415,9 +390,9 @@ WindowHandle setFocus(WindowHandle handle)
 {
     PlatformWindow* window = findWindow(handle);
     if (!window) return nullptr;
-    WindowHandle previous = focusWindow;
+    WindowHandle previous = static_cast<PlatformWindow*>(focusedWindow());
     if (!offscreen) previous = findNative(SetFocus(window->native));
-    focusWindow = window;
+    noteFocus(window);
     return previous;
 }
 
@@ -426,15 +401,9 @@ bool destroyWindow(WindowHandle handle)
     PlatformWindow* window = findWindow(handle);
     if (!window) return false;
     if (window->native) DestroyWindow(window->native);
-    for (auto it = windows.begin(); it != windows.end(); ++it)
-        if (*it == window) {
-            windows.erase(it);
-            break;
-        }
+    unlistWindow(window);
     for (auto it = postedMoves.begin(); it != postedMoves.end();)
         it = it->first == window ? postedMoves.erase(it) : it + 1;
-    if (focusWindow == window) focusWindow = nullptr;
-    if (windows.empty()) cursorHomeSet = false;
     delete window;
     return true;
 }
@@ -500,12 +469,7 @@ PIXELFORMATDESCRIPTOR nativeDescriptor(const PixelFormatDescriptor& descriptor)
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor)
 {
     if (!deviceContext || !findWindow(deviceContext->window) || !deviceContext->native) return 0;
-    if (descriptor.size != sizeof(PixelFormatDescriptor) || descriptor.version != 1) return 0;
-    uint32_t needed = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
-    if ((descriptor.flags & needed) != needed) return 0;
-    if (descriptor.pixelType != pixelTypeRgba) return 0;
-    if (!colorBitsSupported(descriptor.colorBits)) return 0;
-    if (descriptor.depthBits > 32) return 0;
+    if (!pixelFormatRequestSupported(descriptor)) return 0;
     PIXELFORMATDESCRIPTOR native = nativeDescriptor(descriptor);
     return ChoosePixelFormat(deviceContext->native, &native);
 }
@@ -656,7 +620,7 @@ bool getCursorPos(Point& point)
     }
     POINT native;
     if (!GetCursorPos(&native)) return false;
-    PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+    PlatformWindow* window = pointerWindowRecord();
     if (window) ScreenToClient(window->native, &native);
     point = Point{int32_t(native.x), int32_t(native.y)};
     return true;
@@ -669,15 +633,14 @@ bool setCursorPos(int x, int y)
         return true;
     }
     POINT native{x, y};
-    PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+    PlatformWindow* window = pointerWindowRecord();
     if (window) ClientToScreen(window->native, &native);
     return SetCursorPos(native.x, native.y);
 }
 
 bool placeCursor(int x, int y)
 {
-    cursorHome = POINT{x, y};
-    cursorHomeSet = true;
+    setCursorHome(Point{x, y});
     // The system moves the pointer whether or not the window has the focus.
     return setCursorPos(x, y);
 }
@@ -686,8 +649,8 @@ bool setWindowTitle(WindowHandle handle, const char* title)
 {
     PlatformWindow* window = findWindow(handle);
     if (!window) return false;
-    window->title = title ? title : window->createdTitle;
-    if (window->native) SetWindowTextW(window->native, wide(window->title.c_str()).c_str());
+    const std::string& shown = retitle(*window, title);
+    if (window->native) SetWindowTextW(window->native, wide(shown.c_str()).c_str());
     return true;
 }
 
@@ -718,7 +681,7 @@ bool queryPerformanceCounter(int64_t& counter)
 
 uint32_t millisecondClock() { return timeGetTime(); }
 
-}  // namespace core
+}  // namespace windowSystem
 
 void* glProcAddress(const char* name)
 {

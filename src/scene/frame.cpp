@@ -6,6 +6,7 @@
 #include "camera/camera.h"
 #include "core/input.h"
 #include "core/settings.h"
+#include "core/window_handles.h"
 #include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
 #include "scene/frame_state.h"
@@ -38,6 +39,10 @@ float wrapAngle(float angle)
 }
 
 void clearBuffers() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+
+// The main window as the captures need it: its title, its swaps, and the
+// configured size the frame's viewport has.
+CaptureWindow mainCaptureWindow() { return CaptureWindow{hWnd, hDC, screenWidth, screenHeight}; }
 
 // One step of the frame: what it is called in error reports, and what it does.
 struct FrameStep {
@@ -145,7 +150,7 @@ void Scene::clearAndPerspective()
 void Scene::sphereMapCapture()
 {
     if (takePressed('U') && environmentMesh) {
-        captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh);
+        captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh, mainCaptureWindow());
         clearBuffers();
     }
 }
@@ -153,7 +158,7 @@ void Scene::sphereMapCapture()
 void Scene::sixMapCapture()
 {
     if (takePressed('I') && environmentMesh) {
-        captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh);
+        captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh, mainCaptureWindow());
         clearBuffers();
     }
 }
@@ -202,7 +207,7 @@ void Scene::objectKeys()
 void Scene::screenGrab()
 {
     if (keys['F']) {
-        grabScreen();
+        grabScreen(screenWidth, screenHeight);
         keys['F'] = false;
     }
 }

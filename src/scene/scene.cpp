@@ -3,6 +3,7 @@
 #include "scene/scene.h"
 
 #include "camera/camera.h"
+#include "core/data_folder.h"
 #include "core/gl_extensions.h"
 #include "core/load_error.h"
 #include "core/user_files.h"
@@ -10,7 +11,6 @@
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
-#include "platform/file_access.h"
 #include "platform/platform.h"
 #include "raycast/live_sphere_map.h"
 #include "scene/see_why.h"
@@ -33,7 +33,7 @@ const char* const sixMapFiles[6] = {
 // The largest side of the teapot's bounds: a user's model is scaled to it.
 constexpr float teapotSize = 4;
 
-// The program's own textures under data/, the readers' boxes owned by the window.
+// The program's own textures in the data folder, the readers' boxes owned by the window.
 TextureFolder dataTextures()
 {
     TextureFolder folder;
@@ -64,24 +64,19 @@ int faceCount(const DxfMesh& mesh)
 }
 
 // Reads a user's DXF file; false (after the reader's message or ours) when it
-// can't be read or holds no face.
+// can't be read or holds no face. A failure sets loadError, as the reader's own do.
 bool readUserMesh(DxfMesh*& mesh, const std::string& path, const char* what)
 {
-    const int errorBefore = loadError;
-    loadError = 0;
     mesh = new DxfMesh(path.c_str(), besideFile(path));
-    bool read = loadError == 0 && faceCount(*mesh) > 0;
-    if (loadError == 0 && !read) reportUserFile("The " + std::string(what) + " " + path + " holds no 3DFACE to show.");
-    if (!read) {
-        // The reader is silent about a file it can't open.
-        std::FILE* probe = openRegularFile(path.c_str(), "rb");
-        if (!probe)
-            reportUserFile("The " + std::string(what) + " " + path + " can't be opened.");
-        else
-            std::fclose(probe);
+    const ReadResult& result = mesh->readResult();
+    if (result.refusal == ReadRefusal::notOpened) {
+        // The reader has no message for a file it can't open.
+        reportUserFile("The " + std::string(what) + " " + path + " can't be opened.");
+    } else if (result.read() && faceCount(*mesh) == 0) {
+        reportUserFile("The " + std::string(what) + " " + path + " holds no 3DFACE to show.");
+        loadError = 1;
     }
-    loadError = errorBefore || !read;
-    return read;
+    return result.read() && faceCount(*mesh) > 0;
 }
 
 }  // namespace
@@ -107,22 +102,22 @@ Scene::Scene()
     // The font writes its outcome, 0 or 1, into the flag it is given; it gets
     // one of its own so that it can only add an error, never clear one.
     int fontError = 0;
-    font = new BitmapFont("data/font.bmp", &fontError);
+    font = new BitmapFont(dataPath("font.bmp").c_str(), &fontError);
     if (fontError) loadError = 1;
     camera = new Camera;
-    crossMesh = new DxfMesh("data/6kriz.dxf", dataTextures());
-    tetrahedronMesh = new DxfMesh("data/Tetrahedron_4.dxf", dataTextures());
-    hexahedronMesh = new DxfMesh("data/Hexahedron_6.dxf", dataTextures());
-    octahedronMesh = new DxfMesh("data/Octahedron_8.dxf", dataTextures());
-    icosahedronMesh = new DxfMesh("data/Icosahedron_20.dxf", dataTextures());
+    crossMesh = new DxfMesh(dataPath("6kriz.dxf").c_str(), dataTextures());
+    tetrahedronMesh = new DxfMesh(dataPath("Tetrahedron_4.dxf").c_str(), dataTextures());
+    hexahedronMesh = new DxfMesh(dataPath("Hexahedron_6.dxf").c_str(), dataTextures());
+    octahedronMesh = new DxfMesh(dataPath("Octahedron_8.dxf").c_str(), dataTextures());
+    icosahedronMesh = new DxfMesh(dataPath("Icosahedron_20.dxf").c_str(), dataTextures());
     if (userEnvironmentPath.empty())
-        environmentMesh = new DxfMesh("data/environment_jpg.dxf", dataTextures());
+        environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str(), dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
-        teapotModel = new Model3ds("data/teapot.3ds", dataTextures());
+        teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());
     } else if (lowerExtension(userModelPath) == "dxf") {
         if (readUserMesh(userMesh, userModelPath, "model"))
             fitMesh(*userMesh, teapotSize, userModelZUp);

@@ -78,8 +78,6 @@ bool isRegularFile(const std::string& path)
 
 }  // namespace
 
-const char* const dataFolder = "data/";
-
 bool hasImageExtension(const char* fileName)
 {
     if (!fileName) return false;

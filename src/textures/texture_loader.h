@@ -1,18 +1,16 @@
-// Image files under "data/" to mipmapped RGB textures: the extension picks
+// Image files in the data folder to mipmapped RGB textures: the extension picks
 // the reader (JPEG, PNG and BMP pictures through the decoders of src/images),
 // and the picture is uploaded with all mipmap levels.
 #pragma once
 
+#include "core/data_folder.h"
 #include "platform/platform.h"
 
 #include <string>
 
-// The folder the program's own textures are read from.
-extern const char* const dataFolder;
-
 // Where the textures a model or mesh names are looked up, and what a failure means.
 struct TextureFolder {
-    std::string path = dataFolder;  // "" or ending in "/"
+    std::string path = dataFolder();  // "" or ending in "/"
     // A file the user gave: a texture that is missing is a warning on standard
     // error (no box), and no texture failure sets loadError.
     bool userFiles = false;

@@ -52,22 +52,20 @@ TEST(NoFramebuffer, CaptureIsRefusedAndTheViewRestored)
     ScratchDirectory scratch;
     writeWholeFile("empty.dxf", "0\nSECTION\n0\nEOF\n");
     DxfMesh environment("empty.dxf");
-    screenWidth = windowWidth, screenHeight = windowHeight;
+    const CaptureWindow window{nullptr, nullptr, windowWidth, windowHeight};
 
     fakeReset();
     unsigned int textures[6];
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
-    captureSphereMap(Vec3(0, 0, 0), textures[0], environment);
+    captureSphereMap(Vec3(0, 0, 0), textures[0], environment, window);
     ASSERT_EQ(fakeMessageBoxes().size(), 1u);
     EXPECT_NE(fakeMessageBoxes()[0].text.find("256 x 256"), std::string::npos) << fakeMessageBoxes()[0].text;
     EXPECT_FALSE(exists("spheremap.raw"));
     expectScreenView(currentViewState(), windowWidth, windowHeight);
 
     fakeReset();
-    DeviceContext savedDc = hDC;
-    hDC = testDeviceContext();
-    CaptureResult result = tryCaptureSixSphereMaps(Vec3(0, 0, 0), textures, environment);
-    hDC = savedDc;
+    CaptureResult result = tryCaptureSixSphereMaps(
+        Vec3(0, 0, 0), textures, environment, CaptureWindow{nullptr, testDeviceContext(), windowWidth, windowHeight});
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.tellUser);
     EXPECT_TRUE(fakeMessageBoxes().empty()) << "the try variant leaves telling to its caller";
@@ -79,5 +77,4 @@ TEST(NoFramebuffer, CaptureIsRefusedAndTheViewRestored)
         EXPECT_EQ(width, 1) << "no texture gets an undefined map";
     }
     glDeleteTextures(6, textures);
-    screenWidth = 800, screenHeight = 600;
 }

@@ -26,7 +26,7 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// A frame of screenWidth x screenHeight: the bottom row red, the rest blue.
+// A frame with the bottom row red, the rest blue.
 void drawFrame()
 {
     glDisable(GL_SCISSOR_TEST);
@@ -46,13 +46,8 @@ protected:
     {
         ensureGlContext();
         fakeReset();
-        savedWidth = screenWidth, savedHeight = screenHeight;
-        screenWidth = 8, screenHeight = 3;
         drawFrame();
     }
-    void TearDown() override { screenWidth = savedWidth, screenHeight = savedHeight; }
-
-    int savedWidth = 0, savedHeight = 0;
 };
 
 }  // namespace
@@ -78,7 +73,7 @@ TEST_F(ScreenGrab, TakesTheFirstFreeNumber)
     for (const Case& test : cases) {
         ScratchDirectory files;
         for (int n : test.present) writeWholeFile(screenFileName(n), "old");
-        grabScreen();
+        grabScreen(8, 3);
         for (int n = 0; n < 99; ++n) {
             const std::string content = readWholeFile(screenFileName(n));
             if (n == test.written)
@@ -97,9 +92,8 @@ TEST_F(ScreenGrab, WritesTightRowsTopFirstAtAnyWidth)
     // 1366 is no multiple of 4: with the default pack alignment rows would be padded.
     for (int width : {8, 1366}) {
         ScratchDirectory files;
-        screenWidth = width, screenHeight = 3;
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        grabScreen();
+        grabScreen(width, 3);
         const std::string file = readWholeFile("screen00.raw");
         ASSERT_EQ(file.size(), static_cast<size_t>(width) * 3 * 3) << "width " << width;
         // Only the part inside the 800-pixel-wide drawable has defined content.
@@ -136,8 +130,7 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
         ScratchDirectory files;
         fakeReset();
         if (test.successes >= 0) fakeFailStepAfter(FakeStep::allocatePixelBuffer, test.successes);
-        screenWidth = test.width, screenHeight = test.height;
-        grabScreen();
+        grabScreen(test.width, test.height);
         EXPECT_FALSE(exists("screen00.raw")) << test.what;
         EXPECT_TRUE(fakeMessageBoxes().empty()) << test.what;
     }
@@ -147,9 +140,8 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
         ScratchDirectory files;
         fakeReset();
         ASSERT_TRUE(std::filesystem::create_directory("screen00.raw.part"));
-        screenWidth = 8, screenHeight = 3;
         testing::internal::CaptureStderr();
-        grabScreen();
+        grabScreen(8, 3);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(fakeMessageBoxes().empty());
         EXPECT_NE(err.find("lumivane: screen grab: can't "), std::string::npos) << err;
@@ -163,8 +155,7 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
     // A directory named like the first grab counts as taken.
     ScratchDirectory files;
     ASSERT_TRUE(std::filesystem::create_directory("screen00.raw"));
-    screenWidth = 8, screenHeight = 3;
-    grabScreen();
+    grabScreen(8, 3);
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
 
@@ -172,11 +163,10 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
 TEST_F(ScreenGrab, PngCopyBesideTheRawFile)
 {
     ScratchDirectory files;
-    screenWidth = 6, screenHeight = 4;
     glClearColor(0.2f, 0.4f, 0.6f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     pngCopies = true;
-    grabScreen();
+    grabScreen(6, 4);
     pngCopies = false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -190,7 +180,7 @@ TEST_F(ScreenGrab, PngCopyBesideTheRawFile)
     EXPECT_EQ(decoded.size(), 6u * 4 * 3);
     // The next grab takes the next number for both.
     pngCopies = true;
-    grabScreen();
+    grabScreen(6, 4);
     pngCopies = false;
     EXPECT_TRUE(exists("screen01.raw"));
     EXPECT_TRUE(exists("screen01.png"));

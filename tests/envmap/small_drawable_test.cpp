@@ -51,11 +51,10 @@ TEST(SmallDrawable, CaptureIsRenderedWholeOffscreen)
     fakeReset();
     ScratchDirectory scratch;
     DxfMesh environment(writeTestEnvironment(scratch.path()).c_str());
-    screenWidth = windowWidth, screenHeight = windowHeight;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     unsigned int texture = makeMarkerTexture(1, 2, 3);
-    captureSphereMap(Vec3(0, 0, 0), texture, environment);
+    captureSphereMap(Vec3(0, 0, 0), texture, environment, CaptureWindow{nullptr, nullptr, windowWidth, windowHeight});
     EXPECT_TRUE(fakeMessageBoxes().empty());
     expectScreenView(currentViewState(), windowWidth, windowHeight);
 
@@ -68,5 +67,4 @@ TEST(SmallDrawable, CaptureIsRenderedWholeOffscreen)
     std::string report;
     EXPECT_EQ(referenceMismatches(map, mapSize, 1, 3, 0.02, checked, report), 0) << report;
     glDeleteTextures(1, &texture);
-    screenWidth = 800, screenHeight = 600;
 }

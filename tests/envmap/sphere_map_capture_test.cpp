@@ -30,6 +30,13 @@ namespace {
 constexpr int configuredWidth = 640, configuredHeight = 480;
 const Vec3 origin(0, 0, 0);
 
+// A capture's window of the configured size; with a device context, the six
+// maps are swapped to it; with a window, the progress shows in its title.
+CaptureWindow configuredWindow(DeviceContext deviceContext = nullptr, WindowHandle window = nullptr)
+{
+    return CaptureWindow{window, deviceContext, configuredWidth, configuredHeight};
+}
+
 bool isDirectory(const std::string& path)
 {
     struct stat info;
@@ -90,12 +97,10 @@ protected:
         environment = new DxfMesh("data/test_cube.dxf");
         writeWholeFile("data/empty.dxf", "0\nSECTION\n0\nEOF\n");
         emptyEnvironment = new DxfMesh("data/empty.dxf");
-        screenWidth = configuredWidth;
-        screenHeight = configuredHeight;
 
         frameState();
         singleTexture = makeMarkerTexture(9, 9, 9);
-        captureSphereMap(origin, singleTexture, *environment);
+        captureSphereMap(origin, singleTexture, *environment, configuredWindow());
         afterCapture = currentViewState();
         bufferAfterCapture = readPixels(mapSize, mapSize);
         int width = 0, height = 0;
@@ -114,8 +119,6 @@ protected:
         delete environment;
         delete emptyEnvironment;
         delete scratch;
-        screenWidth = 800;
-        screenHeight = 600;
     }
     void SetUp() override
     {
@@ -288,7 +291,7 @@ TEST_F(SphereMapCapture, OutOfMemoryKeepsTheFileAndStillRestoresTheView)
         fakeReset();
         fakeFailStepAfter(FakeStep::allocatePixelBuffer, successes);
         unsigned int texture = makeMarkerTexture(1, 2, 3);
-        CaptureResult result = tryCaptureSphereMap(origin, texture, *emptyEnvironment);
+        CaptureResult result = tryCaptureSphereMap(origin, texture, *emptyEnvironment, configuredWindow());
         EXPECT_FALSE(result.ok());
         EXPECT_FALSE(result.tellUser);
         expectScreenView(currentViewState(), configuredWidth, configuredHeight);
@@ -301,7 +304,7 @@ TEST_F(SphereMapCapture, OutOfMemoryKeepsTheFileAndStillRestoresTheView)
         frameState();
         fakeReset();
         fakeFailStepAfter(FakeStep::allocatePixelBuffer, successes);
-        captureSphereMap(origin, texture, *emptyEnvironment);
+        captureSphereMap(origin, texture, *emptyEnvironment, configuredWindow());
         EXPECT_TRUE(fakeMessageBoxes().empty());
         expectScreenView(currentViewState(), configuredWidth, configuredHeight);
         glDeleteTextures(1, &texture);
@@ -324,7 +327,7 @@ TEST_F(SphereMapCapture, FileThatCantBeWrittenKeepsWhatWasThere)
         unsigned int texture = makeMarkerTexture(1, 2, 3);
         frameState();
         fakeReset();
-        captureSphereMap(origin, texture, *emptyEnvironment);
+        captureSphereMap(origin, texture, *emptyEnvironment, configuredWindow());
         EXPECT_EQ(fakeMessageBoxes().size(), test.told ? 1u : 0u) << test.directory;
         expectScreenView(currentViewState(), configuredWidth, configuredHeight);
         EXPECT_TRUE(isDirectory(test.directory));
@@ -363,7 +366,7 @@ TEST_F(SphereMapCapture, FailedSavesSayWhichFileAndWhy)
         frameState();
         fakeReset();
         testing::internal::CaptureStderr();
-        captureSphereMap(origin, texture, *emptyEnvironment);
+        captureSphereMap(origin, texture, *emptyEnvironment, configuredWindow());
         std::string err = testing::internal::GetCapturedStderr();
         // The fake records boxes instead of writing them.
         std::string told = err;
@@ -381,19 +384,14 @@ TEST_F(SphereMapCapture, SixMapsShowProgressAndWritePngCopies)
     ScratchDirectory files;
     unsigned int textures[6];
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
-    WindowHandle savedWindow = hWnd;
-    DeviceContext savedDc = hDC;
-    hWnd = testWindow();
-    hDC = testDeviceContext();
     frameState();
     fakeReset();
     pngCopies = true;
     testing::internal::CaptureStderr();
-    CaptureResult result = tryCaptureSixSphereMaps(origin, textures, *emptyEnvironment);
+    CaptureResult result = tryCaptureSixSphereMaps(origin, textures, *emptyEnvironment,
+                                                   configuredWindow(testDeviceContext(), testWindow()));
     std::string err = testing::internal::GetCapturedStderr();
     pngCopies = false;
-    hWnd = savedWindow;
-    hDC = savedDc;
     EXPECT_TRUE(result.ok()) << result.problem;
 
     std::vector<std::string> titles;
@@ -421,10 +419,8 @@ TEST_F(SphereMapCapture, SixMapsWriteSixFilesAndSwapAfterEach)
     for (const char* name : sixMapFileNames) writeWholeFile(name, markerFile());
     unsigned int textures[6];
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
-    DeviceContext savedDc = hDC;
-    hDC = testDeviceContext();
-    CaptureResult result = tryCaptureSixSphereMaps(origin, textures, *emptyEnvironment);
-    hDC = savedDc;
+    CaptureResult result =
+        tryCaptureSixSphereMaps(origin, textures, *emptyEnvironment, configuredWindow(testDeviceContext()));
     EXPECT_TRUE(result.ok()) << result.problem;
     EXPECT_EQ(swapCount(), 6);
     expectScreenView(currentViewState(), configuredWidth, configuredHeight);
@@ -445,10 +441,7 @@ TEST_F(SphereMapCapture, SixMapsGoOnPastAFileThatCantBeWritten)
     ASSERT_TRUE(std::filesystem::create_directory("spheremap_right.raw"));
     unsigned int textures[6];
     for (unsigned int& texture : textures) texture = makeMarkerTexture(1, 2, 3);
-    DeviceContext savedDc = hDC;
-    hDC = testDeviceContext();
-    captureSixSphereMaps(origin, textures, *emptyEnvironment);
-    hDC = savedDc;
+    captureSixSphereMaps(origin, textures, *emptyEnvironment, configuredWindow(testDeviceContext()));
     EXPECT_EQ(swapCount(), 6);
     ASSERT_EQ(fakeMessageBoxes().size(), 1u);
     EXPECT_NE(fakeMessageBoxes()[0].text.find("spheremap_right.raw"), std::string::npos);
@@ -468,7 +461,7 @@ TEST_F(SphereMapCapture, SixMapsStoppedByOutOfMemoryKeepTheRestAndTheFrontEquals
     DxfMesh frontAndBack(writeTestEnvironment(scratch->path(), 1, 1 << faceFront | 1 << faceBack).c_str());
     ScratchDirectory files;
     unsigned int single = makeMarkerTexture(1, 2, 3);
-    captureSphereMap(origin, single, frontAndBack);
+    captureSphereMap(origin, single, frontAndBack, configuredWindow());
     int width = 0, height = 0;
     const std::vector<unsigned char> singleFrontAndBack = textureImage(single, width, height);
     glDeleteTextures(1, &single);
@@ -479,11 +472,8 @@ TEST_F(SphereMapCapture, SixMapsStoppedByOutOfMemoryKeepTheRestAndTheFrontEquals
     // The left map gets both buffers; the front map's first one is refused.
     fakeReset();
     fakeFailStepAfter(FakeStep::allocatePixelBuffer, 2);
-    DeviceContext savedDc = hDC;
-    hDC = testDeviceContext();
     frameState();
-    captureSixSphereMaps(origin, textures, frontAndBack);
-    hDC = savedDc;
+    captureSixSphereMaps(origin, textures, frontAndBack, configuredWindow(testDeviceContext()));
     EXPECT_TRUE(fakeMessageBoxes().empty());
     EXPECT_EQ(swapCount(), 1);
     expectScreenView(currentViewState(), configuredWidth, configuredHeight);

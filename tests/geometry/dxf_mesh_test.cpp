@@ -116,6 +116,11 @@ TEST_F(DxfReading, FileStart)
         else
             EXPECT_TRUE(fakeMessageBoxes().empty());
         EXPECT_EQ(loadError, c.message ? 1 : 0);
+        const ReadRefusal refusal = !c.message              ? ReadRefusal::none
+                                    : c.message == badStart ? ReadRefusal::wrongFormat
+                                                            : ReadRefusal::endedEarly;
+        EXPECT_EQ(mesh->readResult().refusal, refusal);
+        EXPECT_EQ(mesh->readResult().cause.empty(), !c.message) << mesh->readResult().cause;
         EXPECT_EQ(totalFaces(*mesh), c.faces);
     }
 }
@@ -131,6 +136,8 @@ TEST_F(DxfReading, MissingFileSetsLoadErrorSilently)
         DxfMesh mesh(path);
         EXPECT_TRUE(fakeMessageBoxes().empty());
         EXPECT_EQ(loadError, 1);
+        EXPECT_EQ(mesh.readResult().refusal, ReadRefusal::notOpened);
+        EXPECT_NE(mesh.readResult().cause.find(path), std::string::npos) << mesh.readResult().cause;
         EXPECT_EQ(totalFaces(mesh), 0);
     }
 }
@@ -310,6 +317,7 @@ TEST_F(DxfReading, FileEndingEarly)
             expectOneMessage(earlyEnd, "Chyba");
         }
         EXPECT_EQ(loadError, 1);
+        EXPECT_EQ(mesh->readResult().refusal, ReadRefusal::endedEarly);
         EXPECT_EQ(totalFaces(*mesh), c.faces);
         EXPECT_STREQ(mesh->levels[0].name, c.texturesTried ? "a.bmp" : "a_bmp");
     }
@@ -336,6 +344,7 @@ TEST_F(DxfReading, AllLevelsTaken)
             readText(prefix + dxfFaceText(c.extra) + dxfFaceText(squareOn("layer3")) + "  0\nEOF\n");
         expectOneMessage(noLevels, "ERROR");
         EXPECT_EQ(loadError, 1);
+        EXPECT_EQ(mesh->readResult().refusal, ReadRefusal::noLevelLeft);
         EXPECT_EQ(totalFaces(*mesh), DxfMesh::levelCount + 1);
         EXPECT_EQ(mesh->levels[7].faceCount, 2);
         EXPECT_EQ(mesh->levels[3].faceCount, 1);

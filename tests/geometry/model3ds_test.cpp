@@ -103,10 +103,12 @@ TEST_F(ModelTest, MaterialImagesAndLoadError)
     const std::string plain = material(materialName("plain"));
     const std::string broken = material(materialName("broken") + textureMap("missing.bmp"));
     const std::string body = points(triangle) + faces({{0, 1, 2}});
-    load(model(plain, body));
+    EXPECT_TRUE(load(model(plain, body))->readResult().read());
     EXPECT_EQ(loadError, 0) << "a material without an image is no error";
-    load(model(plain + broken + plain, body));
+    std::unique_ptr<Model3ds> refused = load(model(plain + broken + plain, body));
     EXPECT_EQ(loadError, 1);
+    EXPECT_EQ(refused->readResult().refusal, ReadRefusal::textureFailed);
+    EXPECT_NE(refused->readResult().cause.find("missing.bmp"), std::string::npos) << refused->readResult().cause;
 }
 
 // DOS-era names in upper case find their lower-case files, in data/ and

@@ -370,6 +370,40 @@ TEST_F(Reading3ds, DamagedFiles)
     EXPECT_EQ(std::string(named.objects[0].name), longName.substr(0, 254));
 }
 
+// What the reader returns: read, or the refusal with a cause that names the file
+// or the damage.
+TEST_F(Reading3ds, ReturnsWhatHappened)
+{
+    const std::string good = object("first", mesh(points(triangle) + faces({{0, 1, 2}})));
+    struct Case {
+        const char* label;
+        const char* bytes;  // null: no file
+        std::string content;
+        ReadRefusal refusal;
+        const char* cause;
+    } cases[] = {
+        {"whole file", "", primary(editor(good)), ReadRefusal::none, ""},
+        {"missing file", nullptr, "", ReadRefusal::notOpened, "can't open m.3ds: "},
+        {"not a primary chunk", "", chunk(0x3D3D, ""), ReadRefusal::wrongFormat, "m.3ds is not a 3DS file"},
+        {"chunk larger than the parent's rest", "", primary(editor(good + u16(0x4000) + u32(1000) + "x")),
+         ReadRefusal::damaged, "damaged or ends inside a chunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDirectory files;
+        if (c.bytes) writeWholeFile("m.3ds", c.content);
+        fakeReset();
+        ModelData3ds model;
+        const ReadResult result = Reader3ds().read(model, "m.3ds");
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(result.read(), c.refusal == ReadRefusal::none);
+        if (c.cause[0])
+            EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
+        else
+            EXPECT_TRUE(result.cause.empty()) << result.cause;
+    }
+}
+
 TEST_F(Reading3ds, LongMaterialTexts)
 {
     std::string name(300, 'm'), file(400, 'f');

@@ -1,14 +1,16 @@
-// The window system below both platform front ends, implemented once on SDL2
-// (platform_core.cpp) and once on Win32 (platform_win32.cpp); CMake links one.
-// platform_program forwards to it directly; platform_fake records, injects
-// failures and then forwards. Not for use above src/platform.
+// The window system below the platform contract, implemented once on SDL2
+// (platform_sdl.cpp) and once on Win32 (platform_win32.cpp); CMake links one.
+// Two platforms stand on it: the program's (platform_program.cpp) passes each
+// call of platform.h straight down, the tests' (platform_fake.cpp) records it,
+// injects failures and then passes it down. That is why the window system has
+// names of its own rather than defining platform.h itself: both platforms must
+// be able to sit on the same real window system. Not for use above
+// src/platform. Each function keeps the contract of its namesake in platform.h.
 #pragma once
 
 #include "platform/platform.h"
 
-#include <string>
-
-namespace core {
+namespace windowSystem {
 
 bool start(bool headless);
 void stop();
@@ -60,4 +62,4 @@ bool queryPerformanceFrequency(int64_t& frequency);
 bool queryPerformanceCounter(int64_t& counter);
 uint32_t millisecondClock();
 
-}  // namespace core
+}  // namespace windowSystem

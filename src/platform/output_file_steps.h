@@ -1,12 +1,13 @@
-// The plain implementation of the output-file steps of file_access.h, which
-// every platform front end forwards to (the test one after its injected
-// failures). Not for use above src/platform.
+// The plain implementation of the output-file steps of file_access.h (in
+// file_access.cpp), which both platforms pass them down to: the program's
+// directly, the tests' after its injected failures. Not for use above
+// src/platform.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 
-namespace core {
+namespace outputFileSteps {
 
 std::FILE* openOutputFile(const char* path);
 bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes);
@@ -15,4 +16,4 @@ bool closeOutputFile(std::FILE* file);
 bool replaceFile(const char* from, const char* to);
 bool removeFile(const char* path);
 
-}  // namespace core
+}  // namespace outputFileSteps

@@ -1,11 +1,36 @@
-// The SDL2 window system behind both platform front ends: window classes,
-// windows whose native SDL window appears when the pixel format is set, GL
-// contexts, display modes, the message queue fed from SDL's events, the cursor.
-#include "platform/platform_core.h"
+// Window system on SDL2 (window_system.h), below the program's and the tests'
+// platforms: the program's on Linux, and a second layer on Windows.
+//
+// Implemented features:
+//  [X] Window classes kept here; windows as records whose SDL window (with
+//      its GL drawable and the program's icon) appears when the pixel
+//      format is set, since SDL needs the GL attributes before the window.
+//  [X] GL contexts through SDL_GL_*, made current only when asked (as WGL).
+//  [X] Fullscreen modes from the display's own list of modes; offscreen,
+//      every sensible mode.
+//  [X] The message queue fed from SDL's events: keys as virtual-key codes
+//      (the number row as digits on any layout), mouse, focus, minimise,
+//      size, close; an interrupt or termination signal as a close request.
+//  [X] Message boxes through SDL_ShowMessageBox: Return chooses Yes (or OK),
+//      Escape No; every box also on standard error.
+//  [X] The cursor: display counter, position and the home it is put back to.
+//  [X] Headless on SDL's offscreen driver with Mesa (on Windows, windows that
+//      are never shown), falling back to it when no display can be reached.
+//  [X] GL function lookup and the drawable size (gl_query.h).
+// Missing features:
+//  [ ] Window frames are nominal (8 pixels, 31 on top): the desktop draws
+//      the real one, so adjustWindowRect does not know its size.
+//  [ ] msgChar carries the key's code, not the character the layout makes.
+//  [ ] Boxes use SDL's icons (a question shows the information icon), put
+//      the buttons in SDL's order and have no keyboard letters.
+//  [ ] No resources: the exe's icon, version and manifest are Win32's.
+#include "platform/window_system.h"
 
 #include <GL/gl.h>
 #include "platform/failure_cause.h"
+#include "platform/gl_query.h"
 #include "platform/program_icon.h"
+#include "platform/window_system_common.h"
 
 #include <SDL2/SDL.h>
 
@@ -14,7 +39,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,17 +46,11 @@ struct PlatformDeviceContext {
     PlatformWindow* window;
 };
 
-struct PlatformWindow {
-    WindowClass windowClass;
-    std::string className;
-    std::string title;
-    std::string createdTitle;  // the title given to createWindow, put back by setWindowTitle(null)
+struct PlatformWindow : windowSystem::WindowRecord {
     uint32_t style = 0;
     uint32_t exStyle = 0;
     int x = 0, y = 0, clientWidth = 0, clientHeight = 0;
     SDL_Window* native = nullptr;
-    bool visible = false;
-    bool pixelFormatSet = false;
     PlatformDeviceContext deviceContext{};
     bool deviceContextTaken = false;
 };
@@ -41,23 +59,18 @@ struct PlatformGlContext {
     SDL_GLContext context;
 };
 
+namespace windowSystem {
+
 namespace {
 
 bool started = false;
 bool offscreen = false;
 bool glLibraryHeld = false;  // start took a reference on SDL's GL library, stop gives it back
-std::map<std::string, WindowClass> classes;
-std::vector<PlatformWindow*> windows;
 std::deque<Message> queue;
 bool quitPosted = false;
 int quitCode = 0;
 int cursorCounter = 0;
 Point cursor{0, 0};
-// Where the program last put the pointer; placed there again when the window
-// gets the focus and after a message box.
-Point cursorHome{0, 0};
-bool cursorHomeSet = false;
-WindowHandle focusWindow = nullptr;
 bool fullscreenModePending = false;
 DisplayMode pendingMode{};
 
@@ -74,32 +87,18 @@ constexpr bool hiddenWhenHeadless = false;
 constexpr int frameSide = 8;
 constexpr int frameTop = 31;
 
-PlatformWindow* findWindow(WindowHandle handle)
-{
-    for (PlatformWindow* window : windows)
-        if (window == handle) return window;
-    return nullptr;
-}
+PlatformWindow* findWindow(WindowHandle handle) { return static_cast<PlatformWindow*>(listedWindow(handle)); }
 
 PlatformWindow* findNative(Uint32 windowId)
 {
-    for (PlatformWindow* window : windows)
+    for (WindowRecord* record : listedWindows()) {
+        auto* window = static_cast<PlatformWindow*>(record);
         if (window->native && SDL_GetWindowID(window->native) == windowId) return window;
+    }
     return nullptr;
 }
 
-PlatformWindow* anyWindow() { return windows.empty() ? nullptr : windows.back(); }
-
-// Sizes from the settings file may be absurd: held at the ends of the range.
-int32_t saturatedAdd(int32_t value, int64_t delta)
-{
-    int64_t sum = int64_t(value) + delta;
-    if (sum > INT32_MAX) return INT32_MAX;
-    if (sum < INT32_MIN) return INT32_MIN;
-    return int32_t(sum);
-}
-
-bool colorBitsSupported(unsigned bits) { return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32; }
+PlatformWindow* anyWindow() { return static_cast<PlatformWindow*>(newestWindow()); }
 
 unsigned virtualKey(const SDL_Keysym& key)
 {
@@ -157,11 +156,6 @@ unsigned virtualKey(const SDL_Keysym& key)
     }
 }
 
-intptr_t packPoint(int x, int y)
-{
-    return intptr_t((uint32_t(uint16_t(int16_t(x)))) | (uint32_t(uint16_t(int16_t(y))) << 16));
-}
-
 void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
     queue.push_back(Message{window, message, wParam, lParam});
@@ -172,12 +166,13 @@ void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intpt
 // and a frame would read their distance from the home as a turn.
 void warpCursorHome()
 {
-    if (!cursorHomeSet) return;
-    cursor = cursorHome;
+    Point home;
+    if (!cursorHome(home)) return;
+    cursor = home;
     if (!started || offscreen) return;
-    PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+    auto* window = static_cast<PlatformWindow*>(pointerWindow());
     if (!window || !window->native || !window->visible) return;
-    SDL_WarpMouseInWindow(window->native, cursorHome.x, cursorHome.y);
+    SDL_WarpMouseInWindow(window->native, home.x, home.y);
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
     for (auto it = queue.begin(); it != queue.end();) it = it->message == msgMouseMove ? queue.erase(it) : it + 1;
@@ -287,8 +282,6 @@ intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wPar
 
 }  // namespace
 
-namespace core {
-
 #ifdef _WIN32
 // Windows always has its desktop. SDL's offscreen driver has no GL there, so
 // headless runs use the desktop driver with windows that are never shown.
@@ -371,10 +364,10 @@ bool headless() { return offscreen; }
 int showMessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags)
 {
     bool yesNo = (flags & 0xF) == boxYesNo;
-    int defaultAnswer = yesNo ? answerYes : answerOk;
+    int defaultAnswer = firstAnswer(flags);
     // Every box is also told on standard error, with its cause when one was noted.
     writeMessageBoxLines(text, caption);
-    if (!started || offscreen) return yesNo && (flags & boxUnattendedNo) ? answerNo : defaultAnswer;
+    if (!started || offscreen) return unattendedAnswer(flags);
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
     if (yesNo) {
@@ -418,22 +411,15 @@ int showMessageBox(WindowHandle owner, const char* text, const char* caption, un
 
 bool registerWindowClass(const WindowClass& windowClass)
 {
-    if (windowClass.size != sizeof(WindowClass) || !windowClass.className || !*windowClass.className ||
-        !windowClass.windowProc)
-        return false;
-    if (classes.count(windowClass.className)) return false;
-    classes[windowClass.className] = windowClass;
+    if (!windowClassAcceptable(windowClass)) return false;
+    keepWindowClass(windowClass);
     return true;
 }
 
 bool unregisterWindowClass(const char* className, Instance instance)
 {
-    if (!className) return false;
-    auto found = classes.find(className);
-    if (found == classes.end() || found->second.instance != instance) return false;
-    for (PlatformWindow* window : windows)
-        if (window->className == className) return false;
-    classes.erase(found);
+    if (!windowClassReleasable(className, instance)) return false;
+    forgetWindowClass(className);
     return true;
 }
 
@@ -442,21 +428,17 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
     if (!mode) {
         if (flags != 0) return displayChangeBadParam;
         fullscreenModePending = false;
-        for (PlatformWindow* window : windows)
+        for (WindowRecord* record : listedWindows()) {
+            auto* window = static_cast<PlatformWindow*>(record);
             if (window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_FULLSCREEN))
                 SDL_SetWindowFullscreen(window->native, 0);
+        }
         return displayChangeSuccessful;
     }
-    if (flags != changeFullscreen) return displayChangeBadFlags;
-    if (mode->size != displayModeRecordSize) return displayChangeBadParam;
-    unsigned wanted = modeBitsPerPixel | modePixelWidth | modePixelHeight;
-    if ((mode->fields & ~wanted) != 0) return displayChangeBadParam;
-    if ((mode->fields & modeBitsPerPixel) && !colorBitsSupported(mode->bitsPerPixel)) return displayChangeBadMode;
+    int refused = checkDisplayModeRecord(*mode, flags, true);
+    if (refused != displayChangeSuccessful) return refused;
     int width = (mode->fields & modePixelWidth) ? int(mode->pixelWidth) : 0;
     int height = (mode->fields & modePixelHeight) ? int(mode->pixelHeight) : 0;
-    if (width < 0 || height < 0 || width > maxWindowSide || height > maxWindowSide ||
-        (mode->fields & modePixelWidth && width == 0) || (mode->fields & modePixelHeight && height == 0))
-        return displayChangeBadMode;
     if (!offscreen) {
         // The desktop offers a fixed list of sizes; a fullscreen mode must be one of them.
         bool found = false;
@@ -477,31 +459,26 @@ int changeDisplayMode(const DisplayMode* mode, unsigned flags)
 bool adjustWindowRect(Rect& rect, uint32_t style, bool, uint32_t)
 {
     if (style & stylePopup) return true;
-    rect.left = saturatedAdd(rect.left, -frameSide);
-    rect.right = saturatedAdd(rect.right, frameSide);
-    rect.top = saturatedAdd(rect.top, -frameTop);
-    rect.bottom = saturatedAdd(rect.bottom, frameSide);
+    rect.left = heldAdd(rect.left, -frameSide);
+    rect.right = heldAdd(rect.right, frameSide);
+    rect.top = heldAdd(rect.top, -frameTop);
+    rect.bottom = heldAdd(rect.bottom, frameSide);
     return true;
 }
 
 WindowHandle createWindow(uint32_t exStyle, const char* className, const char* title, uint32_t style, int x, int y,
                           int width, int height, WindowHandle parent, Instance)
 {
-    if (!className || parent) return nullptr;
-    auto found = classes.find(className);
-    if (found == classes.end()) return nullptr;
+    const WindowClass* windowClass = findWindowClass(className);
+    if (!windowClass || parent) return nullptr;
     int clientWidth = width, clientHeight = height;
     if (!(style & stylePopup)) {
-        clientWidth = saturatedAdd(width, -2 * frameSide);
-        clientHeight = saturatedAdd(height, -(frameTop + frameSide));
+        clientWidth = heldAdd(width, -2 * frameSide);
+        clientHeight = heldAdd(height, -(frameTop + frameSide));
     }
-    if (clientWidth < 1 || clientHeight < 1 || clientWidth > maxWindowSide || clientHeight > maxWindowSide)
-        return nullptr;
+    if (!clientSizeAllowed(clientWidth, clientHeight)) return nullptr;
     auto* window = new PlatformWindow;
-    window->windowClass = found->second;
-    window->className = className;
-    window->title = title ? title : "";
-    window->createdTitle = window->title;
+    fillWindowRecord(*window, *windowClass, className, title);
     window->style = style;
     window->exStyle = exStyle;
     window->x = x;
@@ -509,7 +486,7 @@ WindowHandle createWindow(uint32_t exStyle, const char* className, const char* t
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
     window->deviceContext.window = window;
-    windows.push_back(window);
+    listWindow(window);
     return window;
 }
 
@@ -544,11 +521,9 @@ bool setForegroundWindow(WindowHandle handle)
 WindowHandle setFocus(WindowHandle handle)
 {
     PlatformWindow* window = findWindow(handle);
-    WindowHandle previous = focusWindow;
     if (!window) return nullptr;
     if (window->native && !offscreen) SDL_SetWindowInputFocus(window->native);
-    focusWindow = window;
-    return previous;
+    return static_cast<PlatformWindow*>(noteFocus(window));
 }
 
 bool destroyWindow(WindowHandle handle)
@@ -556,15 +531,9 @@ bool destroyWindow(WindowHandle handle)
     PlatformWindow* window = findWindow(handle);
     if (!window) return false;
     if (window->native) SDL_DestroyWindow(window->native);
-    for (auto it = windows.begin(); it != windows.end(); ++it)
-        if (*it == window) {
-            windows.erase(it);
-            break;
-        }
+    unlistWindow(window);
     // Messages for a destroyed window are dropped.
     for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
-    if (focusWindow == window) focusWindow = nullptr;
-    if (windows.empty()) cursorHomeSet = false;
     delete window;
     return true;
 }
@@ -598,12 +567,7 @@ bool releaseDeviceContext(WindowHandle handle, DeviceContext deviceContext)
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor)
 {
     if (!deviceContext || !findWindow(deviceContext->window)) return 0;
-    if (descriptor.size != sizeof(PixelFormatDescriptor) || descriptor.version != 1) return 0;
-    uint32_t needed = pixelDrawToWindow | pixelSupportOpenGl | pixelDoubleBuffer;
-    if ((descriptor.flags & needed) != needed) return 0;
-    if (descriptor.pixelType != pixelTypeRgba) return 0;
-    if (!colorBitsSupported(descriptor.colorBits)) return 0;
-    if (descriptor.depthBits > 32) return 0;
+    if (!pixelFormatRequestSupported(descriptor)) return 0;
     // One format per colour depth is offered.
     return int(descriptor.colorBits);
 }
@@ -713,8 +677,8 @@ bool setWindowTitle(WindowHandle handle, const char* title)
 {
     PlatformWindow* window = findWindow(handle);
     if (!window) return false;
-    window->title = title ? title : window->createdTitle;
-    if (window->native) SDL_SetWindowTitle(window->native, window->title.c_str());
+    const std::string& shown = retitle(*window, title);
+    if (window->native) SDL_SetWindowTitle(window->native, shown.c_str());
     return true;
 }
 
@@ -768,10 +732,7 @@ bool translateMessage(const Message& message)
 intptr_t dispatchMessage(const Message& message)
 {
     PlatformWindow* window = findWindow(message.window);
-    if (message.message == msgMouseMove) {
-        cursor.x = int16_t(uint16_t(message.lParam & 0xFFFF));
-        cursor.y = int16_t(uint16_t((message.lParam >> 16) & 0xFFFF));
-    }
+    if (message.message == msgMouseMove) cursor = unpackPoint(message.lParam);
     if (!window) return 0;
     return callWindowProc(window, message.message, message.wParam, message.lParam);
 }
@@ -826,10 +787,9 @@ uint32_t millisecondClock() { return SDL_GetTicks(); }
 bool setCursorPos(int x, int y)
 {
     cursor = Point{x, y};
-    cursorHome = cursor;
-    cursorHomeSet = true;
+    setCursorHome(cursor);
     if (started && !offscreen) {
-        PlatformWindow* window = focusWindow ? findWindow(focusWindow) : anyWindow();
+        auto* window = static_cast<PlatformWindow*>(pointerWindow());
         if (window && window->native && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS))
             SDL_WarpMouseInWindow(window->native, x, y);
     }
@@ -838,10 +798,19 @@ bool setCursorPos(int x, int y)
 
 bool placeCursor(int x, int y)
 {
-    cursorHome = Point{x, y};
-    cursorHomeSet = true;
+    setCursorHome(Point{x, y});
     warpCursorHome();
     return true;
 }
 
-}  // namespace core
+}  // namespace windowSystem
+
+void* glProcAddress(const char* name) { return name ? SDL_GL_GetProcAddress(name) : nullptr; }
+
+bool currentDrawableSize(int& width, int& height)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window || !SDL_GL_GetCurrentContext()) return false;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    return true;
+}
