@@ -182,13 +182,18 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
     return result;
 }
 
-void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment, const CaptureWindow& window)
+CaptureResult captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
+                               const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSphereMap(eye, texture, environment, window), window.window);
+    CaptureResult result = tryCaptureSphereMap(eye, texture, environment, window);
+    showCaptureProblems(result, window.window);
+    return result;
 }
 
-void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
-                          const CaptureWindow& window)
+CaptureResult captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                                   const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSixSphereMaps(eye, textures, environment, window), window.window);
+    CaptureResult result = tryCaptureSixSphereMaps(eye, textures, environment, window);
+    showCaptureProblems(result, window.window);
+    return result;
 }

@@ -5,6 +5,8 @@
 #include "core/frame_timer.h"
 #include "geometry/display_list.h"
 
+#include <string>
+
 class BitmapFont;
 class Camera;
 class DxfMesh;
@@ -60,6 +62,8 @@ public:
     void mappingModeKeys();
     void objectKeys();
     void screenGrab();
+    // Puts a failure that had no box (of U, I or F) on the status line for noticeDuration seconds.
+    void showNotice(const std::string& text);
 
     // The views that explain the reflection (see_why.cpp, inspector.cpp):
     // the exact mirror or the difference over the object, the split view of
@@ -106,6 +110,9 @@ public:
     float framesPerSecond = 200;
     FrameRateAverager fpsAverager;
     char fpsText[30] = {};
+    static constexpr float noticeDuration = 6;
+    std::string notice;       // the status line's second row while noticeSeconds > 0
+    float noticeSeconds = 0;  // frame time the notice has left
     bool wireframe = false;
     // Draw the objects vertex by vertex as they are computed instead of from
     // what prepareDrawing made: the same pictures, slower; for comparisons.

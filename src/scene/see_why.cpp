@@ -87,9 +87,10 @@ MirrorSurface torusSurface(int C, int N)
 }
 
 // A DXF mesh's faces as the strip draws them, each flat with its face normal;
-// untextured levels are drawn white, not mirrored.
+// untextured levels of the shipped solids are drawn white, not mirrored
+// (`everyLevel`: a user's model, every level of which mirrors).
 void addMeshFaces(const DxfMesh* mesh, std::vector<BvhTriangle>& triangles, std::vector<CornerNormals>& normals,
-                  std::vector<bool>& mirrors)
+                  std::vector<bool>& mirrors, bool everyLevel = false)
 {
     if (!mesh) return;
     static const int stripCorners[4] = {1, 0, 2, 3};
@@ -106,7 +107,7 @@ void addMeshFaces(const DxfMesh* mesh, std::vector<BvhTriangle>& triangles, std:
                 }
                 triangles.push_back(t);
                 normals.push_back(n);
-                mirrors.push_back(level.named);
+                mirrors.push_back(everyLevel || level.named);
             }
 }
 
@@ -205,7 +206,7 @@ const MirrorSurface& shownSurface(Scene& scene)
         return *surface;
     case 2:
         addModelFaces(scene.teapotModel, triangles, normals, mirrors);
-        addMeshFaces(scene.userMesh, triangles, normals, mirrors);
+        addMeshFaces(scene.userMesh, triangles, normals, mirrors, true);
         break;
     case 3:
         addMeshFaces(scene.crossMesh, triangles, normals, mirrors);
@@ -497,12 +498,12 @@ void Scene::seeWhyKeys()
         else if (prepareCubeMap(*this))
             rendering = ObjectRendering::cubeMap;
         else
-            why.notice = cubeMapsMissingText, why.noticeSeconds = 4;
+            showNotice(cubeMapsMissingText);
     }
     if (keys['Y']) {
         keys['Y'] = false;
         frameState.splitView = !frameState.splitView;
-        if (frameState.splitView && !prepareCubeMap(*this)) why.notice = cubeMapsMissingText, why.noticeSeconds = 4;
+        if (frameState.splitView && !prepareCubeMap(*this)) showNotice(cubeMapsMissingText);
     }
     // A cube map mode carried over a rebuild needs its texture in the new context.
     if (rendering == ObjectRendering::cubeMap && !prepareCubeMap(*this)) rendering = ObjectRendering::textureGeneration;
@@ -534,16 +535,14 @@ void Scene::seeWhyPanels()
     glEnable(GL_TEXTURE_2D);
 }
 
-// The mode's name, the heat map's scale, the split view's labels, the
-// inspector's numbers and any notice, over the overlay.
+// The mode's name (row 2, under the overlay's notices), the heat map's
+// scale, the split view's labels and the inspector's numbers, over the overlay.
 void Scene::seeWhyStatus()
 {
     SeeWhy& why = *seeWhy;
     const ObjectRendering rendering = frameState.rendering;
     const bool split = frameState.splitView;
-    if (why.noticeSeconds > 0 && framesPerSecond > 0) why.noticeSeconds -= 1 / framesPerSecond;
-    const bool notice = why.notice && why.noticeSeconds > 0;
-    if (!why.inspecting && !split && !notice && rendering == ObjectRendering::textureGeneration) return;
+    if (!why.inspecting && !split && rendering == ObjectRendering::textureGeneration) return;
 
     glColor4f(1, 1, 1, 1);
     font->begin();
@@ -552,16 +551,15 @@ void Scene::seeWhyStatus()
         font->print(25, 24, why.cubeAvailable ? "cube map" : "cube map: none", 0);
         font->print(49, 24, "exact mirror", 0);
     } else if (rendering == ObjectRendering::exactMirror) {
-        font->print(0, 1, "exact mirror", 0);
+        font->print(0, 2, "exact mirror", 0);
     } else if (rendering == ObjectRendering::cubeMap) {
-        font->print(0, 1, "cube map", 0);
+        font->print(0, 2, "cube map", 0);
     } else if (rendering == ObjectRendering::difference) {
-        font->print(0, 1, "difference: largest channel error", 0);
+        font->print(0, 2, "difference: largest channel error", 0);
         font->print(4, 27, "0", 0);
         font->print(4, 18, "64", 0);
         font->print(4, 9, "128+", 0);
     }
-    if (notice) font->print(0, 2, why.notice, 0);
     printInspectorStatus();
     font->end();
 }

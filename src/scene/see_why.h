@@ -49,8 +49,6 @@ struct SeeWhy {
 
     unsigned int cubeTexture = 0;
     bool cubeChecked = false, cubeAvailable = false;
-    float noticeSeconds = 0;  // the status line's notice shows this much longer
-    const char* notice = nullptr;
 
     // The frame's matrices as the object was drawn: the eye frame before the
     // object's turns, and with them; the 2D map bound for it.

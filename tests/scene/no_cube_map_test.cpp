@@ -1,6 +1,6 @@
 // C and Y on a GL without cube maps (Mesa told to offer GL 1.2 without the
 // cube-map extensions): the object stays as it was, the status line says why
-// for a few seconds, and the split view shows the sphere map in the middle.
+// for the notices' time, and the split view shows the sphere map in the middle.
 #include "core/gl_extensions.h"
 #include "core/input.h"
 #include "scene/frame_state.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-// The status line's rows 1 and 2 (y 552 to 584), the notice's.
+// The status line's rows 1 and 2 (y 552 to 584): the notice's and the mode's.
 std::vector<unsigned char> noticeRows()
 {
     std::vector<unsigned char> pixels(800 * 32 * 3);
@@ -46,12 +46,11 @@ TEST(NoCubeMaps, TheKeySaysSoAndChangesNothing)
     fixture.frame();
     EXPECT_FALSE(keys['C']);
     EXPECT_EQ(frameState.rendering, ObjectRendering::textureGeneration);
-    ASSERT_NE(fixture.scene->seeWhy->notice, nullptr);
-    EXPECT_EQ(std::string(fixture.scene->seeWhy->notice), cubeMapsMissingText);
+    EXPECT_EQ(fixture.scene->notice, cubeMapsMissingText);
     fixture.frame();
     EXPECT_NE(noticeRows(), quiet) << "the notice is on the status line";
-    for (int k = 0; k < 4 * 50; ++k) fixture.frame(50);
-    EXPECT_EQ(noticeRows(), quiet) << "the notice is gone after four seconds";
+    for (int k = 0; k < Scene::noticeDuration * 50 + 2; ++k) fixture.frame(50);
+    EXPECT_EQ(noticeRows(), quiet) << "the notice is gone after its time";
 
     keys['Y'] = true;
     fixture.frame();
