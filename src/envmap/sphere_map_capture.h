@@ -55,6 +55,11 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
 CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
                                       const CaptureWindow& window);
 
+// Makes `bottomFirst` (size x size RGB, rows bottom first, as a capture reads
+// them) the level-0 image of `texture` with the settings a capture gives its
+// texture: plain clamping, linear filters. Changes the GL_TEXTURE_2D binding.
+void storeMapInTexture(unsigned int texture, const unsigned char* bottomFirst, int size);
+
 // The frame's captures (keys U and I): as the try variants; out of memory and
 // files that can't be created are told on standard error only, other failures
 // in a message box. While they run, the window title shows which map is being

@@ -2,7 +2,7 @@
 // major axes, the colour along it from the environment.
 #include "raycast/cube_map_faces.h"
 
-#include "raycast/row_sharing.h"
+#include "raycast/row_pool.h"
 
 #include <cmath>
 
@@ -58,7 +58,7 @@ void castCubeFace(const MapEnvironment& environment, int face, int size, const d
                   int threads)
 {
     if (size < 1) return;
-    shareRows(size, threads, [&](int j) {
+    castRowsOnAllCores(size, threads, [&](int j) {
         for (int i = 0; i < size; ++i) {
             unsigned char* texel = rows + (static_cast<size_t>(j) * size + i) * 3;
             texel[0] = texel[1] = texel[2] = 0;

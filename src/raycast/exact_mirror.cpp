@@ -2,7 +2,7 @@
 // its surface in its own frame, the reflection turned back into the world.
 #include "raycast/exact_mirror.h"
 
-#include "raycast/row_sharing.h"
+#include "raycast/row_pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +93,7 @@ void castExactMirror(const MirrorSurface& surface, const MapEnvironment& environ
     // Rays that pass the object's bounding sphere are the only ones traced.
     const double bound = surface.boundingRadius();
     const double eyeDistance2 = dot(view.eye, view.eye);
-    shareRows(height, threads, [&](int r) {
+    castRowsOnAllCores(height, threads, [&](int r) {
         unsigned char* row = bottomFirst + static_cast<size_t>(r) * width * 4;
         for (int c = 0; c < width; ++c) {
             unsigned char* pixel = row + static_cast<size_t>(c) * 4;

@@ -171,8 +171,8 @@ void Scene::inspectorReading()
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, image.picture.pixels.get());
         glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-        double rgb[3];
-        sampleBilinear(image, reading.s, reading.t, rgb);
+        float rgb[3];
+        sampleBilinear(image, float(reading.s), float(reading.t), rgb);
         for (int k = 0; k < 3; ++k) reading.mapColour[k] = static_cast<unsigned char>(std::lround(rgb[k] * 255));
     }
 }

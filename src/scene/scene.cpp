@@ -111,7 +111,9 @@ Scene::Scene()
         environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str(), dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
-    paintEnvironmentSky();
+    const bool skyPainted = paintEnvironmentSky();
+    // The maps from data/ show the shipped environment; any other gets its own at once.
+    if ((skyPainted || !userEnvironmentPath.empty()) && loadError == 0) castEnvironmentMaps();
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
         teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());

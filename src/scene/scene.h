@@ -28,9 +28,13 @@ public:
     void resize(int width, int height);
     void initGL();
     // Replaces the environment cube's face pictures by the sky of --faces or
-    // --panorama, when one is given; a sky that can't be read is reported and
-    // sets loadError.
-    void paintEnvironmentSky();
+    // --panorama, when one is given, and returns true; a sky that can't be
+    // read is reported and sets loadError.
+    bool paintEnvironmentSky();
+    // Ray casts the one and six maps from the environment cube into
+    // sphereMapTexture and sixMapTextures, as U and I would compute them.
+    // Changes the GL_TEXTURE_2D binding.
+    void castEnvironmentMaps();
     void restorePerspective();
     void setOrtho();
 
