@@ -11,15 +11,16 @@
 #include "envmap/sphere_map_capture.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
+#include "platform/file_access.h"
 #include "raycast/ray_cast_capture.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -38,18 +39,19 @@ std::string mapPath(const ProgramOptions& options, const char* rawName)
     if (options.captureFormat == MapFileFormat::png) name = name.substr(0, name.size() - 4) + ".png";
     if (options.outputFolder.empty()) return name;
     const std::string& folder = options.outputFolder;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return isPathSeparator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
 bool outputFolderUsable(const std::string& folder)
 {
     if (folder.empty()) return true;
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(systemPath(folder), error);
+    if (!std::filesystem::exists(status)) {
         report("the output folder " + folder + " does not exist; no map computed");
         return false;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (!std::filesystem::is_directory(status)) {
         report(folder + " is not a folder; no map computed");
         return false;
     }
