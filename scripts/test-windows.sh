@@ -207,7 +207,7 @@ for locale in C.UTF-8 cs_CZ.UTF-8; do
 done
 
 # --- Windowed run driven by keys ----------------------------------------------------------
-echo "test-windows: windowed run (start-up question, F1, F1, H, Space, ESC)"
+echo "test-windows: windowed run (start-up question, F1, F1, H, Space, U with its progress, ESC)"
 # A screen of the configured size, so that the fullscreen mode is the screen's
 # own; Wine's desktop process is started again on it.
 wineserver -k >/dev/null 2>&1 || true
@@ -258,6 +258,24 @@ xdotool keydown h
 sleep 1
 xdotool keyup h
 press "$window" space 1
+# U: the single map computed by drawing, about a second or more here; while it
+# runs, without a frame, the title says how far it is.
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool keydown u
+sleep 0.2
+xdotool keyup u
+progress=""
+for _ in $(seq 200); do
+    progress=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    case "$progress" in *"computing map"*) break ;; esac
+    sleep 0.05
+done
+case "$progress" in
+*"computing map 1 of 1"*) ;;
+*) fail "the title showed no progress during U (it said \"$progress\")" ;;
+esac
+window=$(wait_window Lumivane) || fail "no window after U"
+[ -s "$directory/spheremap.raw" ] || fail "U wrote no spheremap.raw"
 press "$window" Escape 0
 for _ in $(seq 150); do
     kill -0 $program 2>/dev/null || break
