@@ -28,26 +28,23 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 LUMIVANE_WINDOWS_SCREENSHOT="$0" "$root/scripts/test-windows.sh" --smoke
 
-# The icon: the zip's folder in Wine's file browser, on an X screen of its own.
+# The icon: the program from the zip in a Wine virtual desktop (which draws
+# title bars with the window's icon), on an X screen of its own.
 out="$root/build-windows"
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 number=90
 while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-Xvfb ":$number" -screen 0 640x400x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$number" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=":$number"
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
+shot=$(mktemp -d)
+trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true; rm -rf "$shot"' EXIT
 sleep 1
-folder="Z:${out//\//\\}\\lumivane-windows"
-wine explorer "$folder" >/dev/null 2>&1 &
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "lumivane-windows" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "${window:-}" ] || { echo "windows-screenshots: the file browser did not open" >&2; exit 1; }
-xdotool windowsize "$window" 600 360 windowmove "$window" 0 0
-sleep 2
-xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$images/windows_icon.png"
+cp -r "$out/lumivane-windows" "$shot/"
+printf 'fullscreen=no\nwidth=480\nheight=300\n' >"$shot/lumivane-windows/data/init.txt"
+exe="Z:${shot//\//\\}\\lumivane-windows\\lumivane.exe"
+(cd "$shot/lumivane-windows" && wine explorer /desktop=shot,640x400 "$exe" >/dev/null 2>&1 &)
+sleep 12
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut 0 0 488 328 | pnmtopng >"$images/windows_icon.png"
 echo "windows-screenshots: $images/windows_icon.png"
