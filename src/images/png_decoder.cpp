@@ -128,7 +128,11 @@ PictureRefusal runDecoder(Source* source, Decoded* out)
         png_set_gray_to_rgb(png);
     }
     if (bitDepth == 16) png_set_strip_16(png);
-    if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    // Alpha is dropped: an alpha channel, and the one a palette's tRNS chunk
+    // expands to (its transparent entries keep their palette colour).
+    if ((colourType & PNG_COLOR_MASK_ALPHA) ||
+        (colourType == PNG_COLOR_TYPE_PALETTE && png_get_valid(png, info, PNG_INFO_tRNS)))
+        png_set_strip_alpha(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
