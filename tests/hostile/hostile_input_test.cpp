@@ -144,6 +144,7 @@ struct HostileCase {
     const char* file;                         // the data file replaced
     std::function<std::string()> bytes;       // its hostile content
     const char* said;                         // part of what the program says on standard error
+    int status;                               // 1: the program can't run without the file; 0: it runs on
     std::vector<const char*> arguments = {};  // given after --headless --frames 20
 };
 
@@ -151,44 +152,47 @@ const std::string bmpRefusal = "BMP: Unable to read the picture data/";
 
 const HostileCase cases[] = {
     {"30-byte font claiming 30000 x 30000", "font.bmp", [] { return bmpClaiming(30000, 30000, 30); },
-     "font.bmp: the file is too short for its header"},
+     "font.bmp: the file is too short for its header", 1},
     {"30-byte chrome texture claiming 30000 x 30000", "chrome.bmp", [] { return bmpClaiming(30000, 30000, 30); },
-     "chrome.bmp: the file is too short for its header"},
+     "chrome.bmp: the file is too short for its header", 0},
     {"29-byte font claiming 8 x 989,909,088", "font.bmp", [] { return bmpClaiming(8, 989909088, 29); },
-     "font.bmp: the file is too short for its header"},
+     "font.bmp: the file is too short for its header", 1},
     {"32-byte font claiming 16557 x 128", "font.bmp", [] { return bmpClaiming(16557, 128, 32); },
-     "font.bmp: the file is too short for its header"},
+     "font.bmp: the file is too short for its header", 1},
     {"font with a whole header claiming 16557 x 128", "font.bmp", [] { return bmpClaiming(16557, 128); },
-     "font.bmp: the header claims a picture of 16557 x 128 pixels"},
+     "font.bmp: the header claims a picture of 16557 x 128 pixels", 1},
     {"font with a height of INT_MIN", "font.bmp", [] { return bmpClaiming(8, 0x80000000u); },
-     "font.bmp: the header claims a picture of 8 x -2147483648 pixels"},
+     "font.bmp: the header claims a picture of 8 x -2147483648 pixels", 1},
     {"font claiming 4096 x 4096 in 54 bytes of rows", "font.bmp", [] { return bmpClaiming(4096, 4096); },
-     "font.bmp: the file is too short for its 4096 x 4096 picture"},
+     "font.bmp: the file is too short for its 4096 x 4096 picture", 1},
     {"run-length font claiming 4096 x 4096 that ends early", "chrome.bmp", rleClaimingTheLimit,
-     "chrome.bmp: its compressed pixel data ends before the picture does"},
-    {"empty font", "font.bmp", [] { return std::string(); }, "font.bmp: the file is too short for a BMP header"},
+     "chrome.bmp: its compressed pixel data ends before the picture does", 0},
+    {"empty font", "font.bmp", [] { return std::string(); }, "font.bmp: the file is too short for a BMP header", 1},
     {"front sphere map, 4096 x 4096 with 10,001 scans", "spheremap_front.jpg",
-     [] { return progressiveJpegWithScans(4096, 4096, 10001); }, "Chyba načítania obrázka."},
+     [] { return progressiveJpegWithScans(4096, 4096, 10001); }, "Chyba načítania obrázka.", 1},
     {"front sphere map, 4096 x 4096 with 100,001 scans", "spheremap_front.jpg",
-     [] { return progressiveJpegWithScans(4096, 4096, 100001); }, "Chyba načítania obrázka."},
-    {"front face cut in half", "front.jpg", [] { return firstHalf("front.jpg"); }, "Chyba načítania obrázka."},
-    {"front face of noise", "front.jpg", [] { return noise(30000); }, "Chyba načítania obrázka."},
-    {"teapot cut in half", "teapot.3ds", [] { return firstHalf("teapot.3ds"); }, ""},
-    {"empty teapot", "teapot.3ds", [] { return std::string(); }, "Unable to load PRIMARY chuck from file"},
+     [] { return progressiveJpegWithScans(4096, 4096, 100001); }, "Chyba načítania obrázka.", 1},
+    {"front face cut in half", "front.jpg", [] { return firstHalf("front.jpg"); }, "Chyba načítania obrázka.", 0},
+    {"front face of noise", "front.jpg", [] { return noise(30000); }, "Chyba načítania obrázka.", 0},
+    {"teapot cut in half", "teapot.3ds", [] { return firstHalf("teapot.3ds"); }, "", 0},
+    {"empty teapot", "teapot.3ds", [] { return std::string(); }, "Unable to load PRIMARY chuck from file", 0},
     {"octahedron cut in half", "Octahedron_8.dxf", [] { return firstHalf("Octahedron_8.dxf"); },
-     "Chyba: Predcasny koniec suboru."},
-    {"environment cube of noise", "environment_jpg.dxf", [] { return noise(5000); }, "Chyba: Chybny zaciatok suboru"},
-    {"settings of noise", "init.txt", [] { return noise(4000); }, ""},
+     "Chyba: Predcasny koniec suboru.", 1},
+    {"environment cube of noise", "environment_jpg.dxf", [] { return noise(5000); }, "Chyba: Chybny zaciatok suboru",
+     1},
+    {"settings of noise", "init.txt", [] { return noise(4000); }, "", 0},
     // 133 bytes whose chunk after the colour profile claims 1.7 GB.
     {"panorama PNG claiming a 1.7 GB chunk",
      "sky.png",
      [] { return pngClaimingAHugeChunk(); },
      "sky.png is not a readable PNG picture (the file ends early)",
+     1,
      {"--panorama", "data/sky.png"}},
     {"the same panorama for a batch capture",
      "sky.png",
      [] { return pngClaimingAHugeChunk(); },
      "sky.png is not a readable PNG picture (the file ends early)",
+     1,
      {"--capture", "single", "--panorama", "data/sky.png"}},
 };
 
@@ -203,7 +207,7 @@ TEST(HostileInput, TheProgramRefusesEachCaseInTimeAndMemory)
         std::printf("%s: status %d, %.2f s, %ld MB; %s\n", entry.name, run.status, run.seconds,
                     run.peakKilobytes / 1024, firstLine.c_str());
         EXPECT_FALSE(run.signalled) << run.err;
-        EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;
+        EXPECT_EQ(run.status, entry.status) << run.err;
         EXPECT_LE(run.seconds, LUMIVANE_HOSTILE_SECONDS) << "a hang guard, not a speed test";
         EXPECT_LE(run.peakKilobytes, memoryLimitKilobytes);
         EXPECT_NE(run.err.find(entry.said), std::string::npos) << run.err;
