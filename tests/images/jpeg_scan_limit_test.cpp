@@ -68,8 +68,7 @@ TEST(JpegScanLimit, ManyScansOfALargePictureAreRefusedAsDamaged)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ASSERT_EQ(fakeMessageBoxes().size(), 1u);
     EXPECT_EQ(fakeMessageBoxes()[0].text, "Chyba načítania obrázka.");
-    EXPECT_NE(fakeMessageBoxes()[0].cause.find("more than 64 scans, the most a 4096 x 4096 picture"),
-              std::string::npos)
+    EXPECT_NE(fakeMessageBoxes()[0].cause.find("more than 64 scans, the most a 4096 x 4096 picture"), std::string::npos)
         << fakeMessageBoxes()[0].cause;
 }
 
