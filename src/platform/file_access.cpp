@@ -19,6 +19,7 @@
 #define close _close
 #define fileno _fileno
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -26,6 +27,21 @@ namespace {
 
 // Why the last openRegularFile failed, when errno alone can't say it.
 std::string notRegular;
+
+#ifndef _WIN32
+// Syncs the folder that holds path, so that a name just given in it survives
+// a power cut; false where the folder can't be opened or synced.
+bool syncFolderOf(const char* path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return false;
+    const bool synced = fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+#endif
 
 }  // namespace
 
@@ -108,6 +124,19 @@ bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes)
 
 bool flushOutputFile(std::FILE* file) { return file && std::fflush(file) == 0; }
 
+bool syncOutputFile(std::FILE* file)
+{
+    if (!file) return false;
+#ifdef _WIN32
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+#elif defined(__APPLE__)
+    return fsync(fileno(file)) == 0;
+#else
+    return fdatasync(fileno(file)) == 0;
+#endif
+}
+
 bool closeOutputFile(std::FILE* file) { return file && std::fclose(file) == 0; }
 
 bool replaceFile(const char* from, const char* to)
@@ -135,10 +164,24 @@ bool replaceFile(const char* from, const char* to)
     } else if (errno != ENOENT) {
         return false;
     }
-    // Replaces an existing file on every system (C's rename does not on Windows).
+#ifdef _WIN32
+    // Replaces an existing file (C's rename does not on Windows), and returns
+    // only once the new name is on the disk. The names are taken as fopen
+    // takes them.
+    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+#else
     std::error_code error;
     std::filesystem::rename(from, to, error);
-    return !error;
+    if (error) return false;
+    // The new name is durable once the folder holding it is synced. Some file
+    // systems can't sync a folder; the file itself is on the disk already.
+    syncFolderOf(to);
+    return true;
+#endif
 }
 
 bool removeFile(const char* path) { return path && std::remove(path) == 0; }

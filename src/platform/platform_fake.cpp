@@ -320,6 +320,12 @@ bool flushOutputFile(std::FILE* file)
     if (fails(FakeStep::flushOutputFile)) return false;
     return outputFileSteps::flushOutputFile(file);
 }
+bool syncOutputFile(std::FILE* file)
+{
+    log("syncOutputFile");
+    if (fails(FakeStep::syncOutputFile)) return false;
+    return outputFileSteps::syncOutputFile(file);
+}
 bool closeOutputFile(std::FILE* file)
 {
     log("closeOutputFile");

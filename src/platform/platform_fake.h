@@ -45,6 +45,7 @@ enum class FakeStep {
     openOutputFile,
     writeOutputFile,
     flushOutputFile,
+    syncOutputFile,
     closeOutputFile,
     replaceFile,
 };
