@@ -72,8 +72,6 @@ TEST(DecimalNumber, ReadsAsStrtofDoes)
         ".",
         "-",
         "+",
-        "+-1",
-        "-+1",
         "e5",
         "1e",
         "1e+",
@@ -117,6 +115,17 @@ TEST(DecimalNumber, ReadsAsStrtofDoes)
         char text[64];
         std::snprintf(text, sizeof text, i % 3 == 0 ? "%.17g" : i % 3 == 1 ? "%.16E" : "%.6f", value);
         expectAsStrtof(text);
+    }
+}
+
+// Two signs start no number: 0, with no sign (one C library here gives -0
+// for "-+1").
+TEST(DecimalNumber, TwoSignsAreNoNumber)
+{
+    for (const std::string text : {"-+1", "+-1", "--1", "++1"}) {
+        const float value = decimalNumber(text.data(), text.data() + text.size());
+        EXPECT_EQ(value, 0) << text;
+        EXPECT_FALSE(std::signbit(value)) << text;
     }
 }
 
