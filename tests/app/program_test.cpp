@@ -50,6 +50,22 @@ void makeData(const char* settings)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// How two maps of the same size differ: the mean difference per channel and
+// the share of channels off by more than 8.
+struct Differences {
+    double mean = 0, farOffShare = 0;
+};
+Differences differences(const std::string& a, const std::string& b)
+{
+    long long total = 0, farOff = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        const int difference = std::abs(int(a[k] & 0xFF) - int(b[k] & 0xFF));
+        total += difference;
+        farOff += difference > 8;
+    }
+    return {double(total) / double(a.size()), double(farOff) / double(a.size())};
+}
+
 TEST(Program, HelpAndVersion)
 {
     ScratchDirectory directory;
@@ -245,9 +261,68 @@ TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
     EXPECT_TRUE(contains(gl.out, "wrote ./spheremap.raw\n")) << gl.out;
     const std::string byGl = readWholeFile("spheremap.raw");
     ASSERT_EQ(byGl.size(), byRays.size());
-    long long total = 0;
-    for (size_t k = 0; k < byGl.size(); ++k) total += std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
-    EXPECT_LE(double(total) / byGl.size(), 0.5);
+    EXPECT_LE(differences(byGl, byRays).mean, 0.5);
+}
+
+#ifndef _WIN32
+// The ray cast reads the environment's files itself: with no display and no
+// GL driver to be found (Mesa's drivers and the EGL and GLX vendor libraries
+// pointed nowhere), it writes the same map, while the per-texel method, which
+// needs GL, can't start.
+TEST(Program, CapturesWithNoDisplayAndNoGl)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    Outcome normal = runProgram("--capture six --size 64");
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    const std::string maps = readWholeFile("spheremap_top.raw");
+    ASSERT_EQ(maps.size(), 64u * 64 * 3);
+    fs::remove("spheremap_top.raw");
+    const std::string noGl =
+        "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent "
+        "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/none.json "
+        "__GLX_VENDOR_LIBRARY_NAME=none '" LUMIVANE_PROGRAM "' ";
+    const int rays = runCommand("/usr/bin/env", noGl + "--capture six --size 64", "out.txt", "err.txt");
+    EXPECT_EQ(rays, 0) << readWholeFile("err.txt");
+    EXPECT_TRUE(readWholeFile("spheremap_top.raw") == maps);
+    const std::string out = readWholeFile("out.txt");
+    for (const char* line : {"reading time: ", "capture time: ", "writing time: "})
+        EXPECT_TRUE(contains(out, line)) << out;
+    EXPECT_EQ(runCommand("/usr/bin/env", noGl + "--capture single --size 64 --method gl", "out.txt", "err.txt"), 1);
+}
+#endif
+
+// Pictures whose sides are no power of two: GL's upload rescales them, and
+// the ray cast, reading them itself, samples them as rescaled the same way.
+TEST(Program, RayCastSamplesPicturesAsTheUploadRescaledThem)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    const char* const faces[6] = {"front", "back", "left", "right", "top", "down"};
+    const int sides[6][2] = {{300, 200}, {200, 300}, {100, 60}, {700, 700}, {384, 96}, {130, 520}};
+    for (int f = 0; f < 6; ++f) {
+        const int width = sides[f][0], height = sides[f][1];
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+                p[0] = static_cast<unsigned char>(x * 255 / width), p[1] = static_cast<unsigned char>(y * 255 / height);
+                p[2] = static_cast<unsigned char>((x / 7 + y / 5) % 2 ? 220 : 30);
+            }
+        const std::string path = std::string("data/") + faces[f] + ".jpg";
+        fs::remove(path);  // a link into the source tree: never written through
+        writeWholeFile(path, encodeJpeg(width, height, pixels));
+    }
+    Outcome rays = runProgram("--capture single --size 128");
+    ASSERT_EQ(rays.status, 0) << rays.err;
+    const std::string byRays = readWholeFile("spheremap.raw");
+    Outcome gl = runProgram("--capture single --size 128 --method gl");
+    ASSERT_EQ(gl.status, 0) << gl.err;
+    const std::string byGl = readWholeFile("spheremap.raw");
+    ASSERT_EQ(byGl.size(), byRays.size());
+    const Differences d = differences(byGl, byRays);
+    EXPECT_LE(d.mean, 0.5);
+    EXPECT_LE(d.farOffShare, 0.005);
 }
 
 TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
@@ -269,9 +344,10 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
         {"--capture six --faces sizes", 1, "square and of one size"},
         {"--capture six --faces nowhere", 1, "no skybox faces in nowhere"},
         {"--capture single --panorama flat.jpg", 1, "must be twice as wide as high"},
-        {"--capture single --faces good --out absent", 1, "the output folder absent does not exist"},
+        {"--capture single --faces good --out absent/maps", 1,
+         "can't create the output folder absent/maps: No such file or directory; no map computed"},
         {"--capture single --faces good --out plainfile", 1, "plainfile is not a folder"},
-        {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw"},
+        {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw: Is a directory\n"},
         {"--capture single --faces good --size 100", 2, "--size takes a power of two"},
         {"--capture six --format tiff", 2, "--format takes raw or png"},
         {"--capture six --method fast", 2, "--method takes raycast or gl"},
@@ -285,6 +361,14 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
     EXPECT_TRUE(fs::is_directory("blocked/spheremap.raw"));
     EXPECT_FALSE(fs::exists("blocked/spheremap.raw.part"));
     EXPECT_FALSE(fs::exists("spheremap.raw"));
+    EXPECT_FALSE(fs::exists("absent"));
+
+    // A missing output folder whose parent exists is made.
+    Outcome made = runProgram("--capture single --faces good --out maps");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(contains(made.err, "lumivane: created the output folder maps\n")) << made.err;
+    EXPECT_TRUE(contains(made.out, "wrote maps/spheremap.raw\n")) << made.out;
+    EXPECT_EQ(fs::file_size("maps/spheremap.raw"), 256u * 256 * 3);
 }
 
 // --info on other programs' files, from a directory without data/: the
@@ -364,12 +448,28 @@ TEST(Program, TheUsersModelAndEnvironment)
     EXPECT_TRUE(contains(shown.err, "warning: the texture HULL.PNG of models/box.3ds is not in models/")) << shown.err;
     EXPECT_TRUE(contains(shown.err, "warning: the texture SAIL.JPG")) << shown.err;
 
-    Outcome missing = runProgram("--headless --frames 4 --model models/none.3ds");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(contains(missing.err, "Unable to find the file: models/none.3ds!")) << missing.err;
-    Outcome badEnvironment = runProgram("--headless --frames 4 --environment models/none.dxf");
-    EXPECT_EQ(badEnvironment.status, 1);
-    EXPECT_TRUE(contains(badEnvironment.err, "The environment models/none.dxf can't be opened.")) << badEnvironment.err;
+    // A file that isn't there says so, once, and nothing else: the reader's
+    // box or ours, its one cause, and the scene's box without a cause of its own.
+    const struct {
+        const char* arguments;
+        const char* box;
+        const char* cause;
+    } missingFiles[] = {
+        {"--model models/none.3ds", "Error: Unable to find the file: models/none.3ds!\n",
+         "lumivane: can't open models/none.3ds: No such file or directory\n"},
+        {"--model models/none.dxf", "Error: The model models/none.dxf can't be opened.\n",
+         "lumivane: can't open models/none.dxf: No such file or directory\n"},
+        {"--environment models/none.dxf", "Error: The environment models/none.dxf can't be opened.\n",
+         "lumivane: can't open models/none.dxf: No such file or directory\n"},
+    };
+    for (const auto& c : missingFiles) {
+        SCOPED_TRACE(c.arguments);
+        Outcome missing = runProgram(std::string("--headless --frames 4 ") + c.arguments);
+        EXPECT_EQ(missing.status, 1);
+        const std::string after = missing.err.substr(
+            missing.err.find(c.box) == std::string::npos ? missing.err.size() : missing.err.find(c.box));
+        EXPECT_EQ(after, std::string(c.box) + c.cause + "ERROR: Chyba pri vytvarani sceny.\n") << missing.err;
+    }
 
     for (const char* arguments :
          {"--model models/box.obj", "--model-up x", "--environment models/box.3ds", "--info", "models/box.3ds"}) {
