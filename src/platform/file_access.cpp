@@ -130,7 +130,9 @@ bool syncOutputFile(std::FILE* file)
     if (!file) return false;
 #ifdef _WIN32
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file)));
-    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+    if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
+    errno = EIO;
+    return false;
 #elif defined(__APPLE__)
     return fsync(fileno(file)) == 0;
 #else

@@ -334,7 +334,7 @@ bool flushOutputFile(std::FILE* file)
 bool syncOutputFile(std::FILE* file)
 {
     log("syncOutputFile");
-    if (fails(FakeStep::syncOutputFile)) return false;
+    if (fails(FakeStep::syncOutputFile)) return failedWith(ENOSPC);
     return outputFileSteps::syncOutputFile(file);
 }
 bool closeOutputFile(std::FILE* file)
