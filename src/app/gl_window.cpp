@@ -362,6 +362,14 @@ int runProgram(Instance instance, const ProgramOptions& options)
     if (capture) return runCapture(options);
     environmentSkyFaces = options.skyFaces;
     environmentSkyPanorama = options.skyPanorama;
+    environmentSkyCube = options.skyCube;
+    environmentTestSky = options.testSky;
+    for (int face = 0; face < 6; ++face) {
+        environmentSkyTurns[face] = options.skyOrientation.quarterTurns[face];
+        environmentSkyFlips[face] =
+            (options.skyOrientation.flipH[face] ? 1 : 0) | (options.skyOrientation.flipV[face] ? 2 : 0);
+    }
+    environmentSkyZUp = options.skyOrientation.zUp;
     if (ask) askFullscreen();
     // A start that makes no window ends with status 1; the boxes said why.
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 1;

@@ -9,7 +9,7 @@ extern std::string userModelPath;  // --model: a .3ds or .dxf in place of the te
 extern bool userModelZUp;          // --model-up z: the model's file stores z up; turned to y up when read
 extern std::string
     userEnvironmentPath;     // --environment: a .dxf in place of the environment cube; "" for the shipped one
-extern bool userFileFailed;  // set by the Scene when the user's model or environment can't be read
+extern bool userFileFailed;  // set by the Scene when a user's file can't be read; read by createGLWindow
 
 // The folder part of a path, with its "/" ("" for a bare file name): where a
 // user's model's textures are looked up.
