@@ -29,6 +29,20 @@ namespace {
 // say it (like errno, one per thread: pictures are opened on several at once).
 thread_local std::string notRegular;
 
+#ifdef _WIN32
+using FileStatus = struct _stat64;
+int statFile(const char* path, FileStatus& status) { return _wstat64(systemPath(path).c_str(), &status); }
+bool mayWrite(const char* path, const FileStatus&) { return _waccess(systemPath(path).c_str(), 2) == 0; }
+#else
+using FileStatus = struct stat;
+int statFile(const char* path, FileStatus& status) { return stat(path, &status); }
+// Root may write anything: no write bit at all counts as protected.
+bool mayWrite(const char* path, const FileStatus& status)
+{
+    return access(path, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+#endif
+
 #ifndef _WIN32
 // Syncs the folder that holds path, so that a name just given in it survives
 // a power cut; false where the folder can't be opened or synced.
@@ -46,6 +60,71 @@ bool syncFolderOf(const char* path)
 
 }  // namespace
 
+bool isPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+std::size_t lastPathSeparator(const std::string& path)
+{
+#ifdef _WIN32
+    return path.find_last_of("/\\");
+#else
+    return path.find_last_of('/');
+#endif
+}
+
+#ifdef _WIN32
+// UTF-8 to and from the system's UTF-16 names, by the system's own
+// conversions, as all other text that crosses to Windows.
+std::filesystem::path systemPath(const std::string& path)
+{
+    if (path.empty()) return std::filesystem::path();
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
+    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), &wide[0], length);
+    return std::filesystem::path(wide);
+}
+
+std::string utf8Path(const std::filesystem::path& path)
+{
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(length > 0 ? length : 0), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &text[0], length, nullptr, nullptr);
+    return text;
+}
+#else
+std::filesystem::path systemPath(const std::string& path) { return std::filesystem::path(path); }
+
+std::string utf8Path(const std::filesystem::path& path) { return path.string(); }
+#endif
+
+std::FILE* openFile(const char* path, const char* mode)
+{
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+#ifdef _WIN32
+    const std::wstring wideMode(mode, mode + std::strlen(mode));
+    return _wfopen(systemPath(path).c_str(), wideMode.c_str());
+#else
+    return std::fopen(path, mode);
+#endif
+}
+
+bool isFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(systemPath(path), error);
+}
+
 std::string executablePath()
 {
 #ifdef _WIN32
@@ -56,7 +135,7 @@ std::string executablePath()
         if (length == 0) return "";
         if (length < name.size()) {
             name.resize(length);
-            return std::filesystem::path(name).u8string();
+            return utf8Path(std::filesystem::path(name));
         }
         if (name.size() >= 32768) return "";
         name.resize(name.size() * 2);
@@ -75,7 +154,7 @@ std::FILE* openRegularFile(const char* path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    std::FILE* file = std::fopen(path, mode);
+    std::FILE* file = openFile(path, mode);
     if (!file) return nullptr;
     struct stat status;
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -116,7 +195,7 @@ void restoreStandardError(int saved)
 }
 namespace outputFileSteps {
 
-std::FILE* openOutputFile(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
+std::FILE* openOutputFile(const char* path) { return path ? openFile(path, "wb") : nullptr; }
 
 bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes)
 {
@@ -145,22 +224,16 @@ bool closeOutputFile(std::FILE* file) { return file && std::fclose(file) == 0; }
 bool replaceFile(const char* from, const char* to)
 {
     if (!from || !to) return false;
-    struct stat status;
-    if (stat(to, &status) == 0) {
+    FileStatus status;
+    if (statFile(to, status) == 0) {
         // rename needs only the directory's permission; a file that is
-        // protected against writing is kept, also from root, who may write
-        // anything: no write bit at all counts as protected.
-        // errno says why, for the message.
+        // protected against writing (on Windows: read-only) is kept, also
+        // from root. errno says why, for the message.
         if (!S_ISREG(status.st_mode)) {
             errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
             return false;
         }
-#ifdef _WIN32
-        const bool writable = _access(to, 2) == 0;  // the read-only attribute
-#else
-        const bool writable = access(to, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-#endif
-        if (!writable) {
+        if (!mayWrite(to, status)) {
             errno = EACCES;
             return false;
         }
@@ -169,16 +242,16 @@ bool replaceFile(const char* from, const char* to)
     }
 #ifdef _WIN32
     // Replaces an existing file (C's rename does not on Windows), and returns
-    // only once the new name is on the disk. The names are taken as fopen
-    // takes them.
-    if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // only once the new name is on the disk.
+    if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         errno = EACCES;
         return false;
     }
     return true;
 #else
     std::error_code error;
-    std::filesystem::rename(from, to, error);
+    std::filesystem::rename(systemPath(from), systemPath(to), error);
     if (error) return false;
     // The new name is durable once the folder holding it is synced. Some file
     // systems can't sync a folder; the file itself is on the disk already.
@@ -187,6 +260,14 @@ bool replaceFile(const char* from, const char* to)
 #endif
 }
 
-bool removeFile(const char* path) { return path && std::remove(path) == 0; }
+bool removeFile(const char* path)
+{
+    if (!path) return false;
+#ifdef _WIN32
+    return _wremove(systemPath(path).c_str()) == 0;
+#else
+    return std::remove(path) == 0;
+#endif
+}
 
 }  // namespace outputFileSteps
