@@ -11,8 +11,9 @@ extern std::string
     userEnvironmentPath;     // --environment: a .dxf in place of the environment cube; "" for the shipped one
 extern bool userFileFailed;  // set by the Scene when a user's file can't be read; read by createGLWindow
 
-// The folder part of a path, with its "/" ("" for a bare file name): where a
-// user's model's textures are looked up.
+// The folder part of a path, with its separator ("" for a bare file name):
+// where a user's model's textures are looked up. On Windows "\\" separates
+// as "/" does.
 std::string folderOf(const std::string& path);
 // The lower-case extension after the last dot of the file name ("" without one).
 std::string lowerExtension(const std::string& path);
