@@ -9,6 +9,7 @@
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
+#include "geometry/map_disc.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
 #include "raycast/ray_cast_capture.h"
@@ -179,6 +180,7 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
             status = 1;
             break;
         }
+        if (options.pad) padMapRim(bottomFirst.data(), size, 3);
         if (!writeMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), bottomFirst, topFirst))
             status = 1;
     }

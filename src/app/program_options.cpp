@@ -36,6 +36,9 @@ const char* const usage =
     "  --format raw|png    map files for --capture: headerless RGB or 8-bit RGB PNG\n"
     "                      (raw)\n"
     "  --out DIR           folder for the --capture maps (the working directory)\n"
+    "  --pad               for --capture: give the texels outside the disc the colour\n"
+    "                      of the nearest rim texel instead of black, so that\n"
+    "                      mipmaps and bilinear filtering don't darken the rim\n"
     "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
     "                      in the window and for --capture: px nx py ny pz nz, posx\n"
     "                      negx .. negz or right left top bottom front back, each\n"
@@ -160,6 +163,7 @@ const OptionSpec optionSpecs[] = {
     {"--check-gl", false, &ProgramOptions::checkGl, nullptr},
     {"--png", false, &ProgramOptions::png, nullptr},
     {"--info", false, &ProgramOptions::info, nullptr},
+    {"--pad", true, &ProgramOptions::pad, nullptr},
     {"--frames", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          if (parseFrameCount(value.c_str(), o.frameLimit)) return true;

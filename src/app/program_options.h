@@ -24,6 +24,7 @@ struct ProgramOptions {
     CaptureMethod captureMethod = CaptureMethod::rayCast;  // --method raycast|gl
     int captureSize = 256;                                 // --size: a power of two, 64 .. 4096
     MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png
+    bool pad = false;                                      // --pad: texels outside the disc take the rim's colour
     std::string outputFolder;                              // --out; empty: the working directory
     std::string skyFaces;                // --faces DIR: six skybox faces instead of the environment's pictures
     std::string skyPanorama;             // --panorama FILE: a 2:1 panorama instead of them

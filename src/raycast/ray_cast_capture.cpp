@@ -5,6 +5,7 @@
 
 #include "core/projection.h"
 #include "geometry/dxf_mesh.h"
+#include "geometry/map_disc.h"
 
 #include <GL/gl.h>
 
@@ -160,14 +161,12 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
             if (first >= size) return;
             for (int r = first; r < std::min(size, first + rowsPerTake); ++r) {
                 unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
-                const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
                 for (int c = 0; c < size; ++c) {
                     unsigned char* texel = row + static_cast<size_t>(c) * 3;
                     texel[0] = texel[1] = texel[2] = 0;
-                    const double x = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
-                    const double radius2 = x * x + y * y;
-                    if (radius2 > 1) continue;
-                    const double z = std::sqrt(1 - radius2);
+                    double x, y;
+                    if (!mapDiscPoint(c, r, size, x, y)) continue;
+                    const double z = std::sqrt(1 - (x * x + y * y));
                     const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
                     double direction[3];
                     for (int i = 0; i < 3; ++i)

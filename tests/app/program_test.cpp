@@ -1,5 +1,7 @@
 // The lumivane executable itself: its command line, exit statuses, and the
 // headless run with message boxes on standard error.
+#include "geometry/map_disc.h"
+#include "images/picture_file.h"
 #include "support/foreign_files.h"
 #include "support/image_files.h"
 #include "support/portable.h"
@@ -9,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -248,6 +252,54 @@ TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
     long long total = 0;
     for (size_t k = 0; k < byGl.size(); ++k) total += std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
     EXPECT_LE(double(total) / byGl.size(), 0.5);
+}
+
+// The map file's pixels bottom row first, whichever format wrote it.
+std::vector<unsigned char> mapPixels(const std::string& path, int size)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 3);
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+        PictureResult read = loadPicture(path, texturePictureLimits);
+        if (!read || read.picture.width != size || read.picture.height != size) return {};
+        std::memcpy(pixels.data(), read.picture.pixels.get(), pixels.size());
+        return pixels;
+    }
+    const std::string raw = readWholeFile(path);
+    if (raw.size() != pixels.size()) return {};
+    const size_t rowBytes = static_cast<size_t>(size) * 3;
+    for (int row = 0; row < size; ++row)
+        std::memcpy(&pixels[row * rowBytes], &raw[(size - 1 - row) * rowBytes], rowBytes);
+    return pixels;
+}
+
+// --pad gives the same disc with the rim's colour outside it, by either
+// method into either format.
+TEST(Program, PaddedMapsKeepTheDiscAndTakeTheRimColourOutside)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    for (const char* method : {"raycast", "gl"})
+        for (const char* format : {"raw", "png"}) {
+            const std::string arguments =
+                std::string("--capture single --size 64 --method ") + method + " --format " + format;
+            SCOPED_TRACE(arguments);
+            const std::string path = std::string("spheremap.") + format;
+            ASSERT_EQ(runProgram(arguments).status, 0);
+            std::vector<unsigned char> expected = mapPixels(path, 64);
+            ASSERT_FALSE(expected.empty());
+            const unsigned char corner[3] = {expected[0], expected[1], expected[2]};
+            EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "unpadded corners are black";
+            padMapRim(expected.data(), 64, 3);
+            Outcome padded = runProgram(arguments + " --pad");
+            ASSERT_EQ(padded.status, 0) << padded.err;
+            const std::vector<unsigned char> got = mapPixels(path, 64);
+            EXPECT_TRUE(got == expected);
+            ASSERT_FALSE(got.empty());
+            EXPECT_GT(got[0] + got[1] + got[2], 0) << "a padded corner is not black";
+        }
+    Outcome alone = runProgram("--pad");
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_TRUE(contains(alone.err, "option --pad works only with --capture single|six")) << alone.err;
 }
 
 TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
