@@ -194,15 +194,28 @@ TEST_F(ReadSettingsTest, LongLineContinuesAsALineOfItsOwn)
     EXPECT_EQ(screenHeight, 700);
 }
 
-TEST_F(ReadSettingsTest, BinaryGarbageIsHarmless)
+// Every byte value, NUL and 0xFF (EOF if read into a char) among them: the
+// garbage sets nothing, and the lines after it are still read.
+TEST_F(ReadSettingsTest, BinaryGarbageSetsNothingAndLaterLinesStillCount)
 {
     ScratchDirectory directory;
     std::filesystem::create_directory("data");
     std::string garbage;
     for (int i = 0; i < 4000; ++i) garbage += char((i * 131 + 7) % 256);
     writeWholeFile("data/init.txt", garbage);
-    readSettings();
-    SUCCEED();
+    EXPECT_FALSE(readSettings());
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_EQ(screenHeight, 600);
+    EXPECT_EQ(colorBits, 16);
+    EXPECT_TRUE(fullscreen);
+    EXPECT_TRUE(englishText);
+
+    writeWholeFile("data/init.txt", garbage + "\nwidth=1234\nfullscreen=no\nlanguage=1\n");
+    EXPECT_FALSE(readSettings());
+    EXPECT_EQ(screenWidth, 1234);
+    EXPECT_EQ(screenHeight, 600);
+    EXPECT_FALSE(fullscreen);
+    EXPECT_FALSE(englishText);
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -348,8 +351,111 @@ uint64_t modelDigest(const ModelData3ds& model)
 
 }  // namespace
 
+namespace {
+
+// A 3DFACE as the file's own text gives it: the layer and the twelve corner
+// numbers (codes 10..13, 20..23, 30..33), picked out of the code/value pairs
+// of the ENTITIES section without the reader.
+struct FileFace {
+    std::string layer;
+    float corners[4][3] = {};
+};
+
+std::vector<FileFace> threeDFacesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    std::vector<FileFace> faces;
+    bool inFace = false;
+    for (size_t k = 0; k + 1 < lines.size(); k += 2) {
+        const int code = std::stoi(lines[k]);
+        const std::string& value = lines[k + 1];
+        if (code == 0) {
+            inFace = value == "3DFACE";
+            if (inFace) faces.emplace_back();
+        } else if (inFace && code == 8) {
+            faces.back().layer = value;
+        } else if (inFace && code >= 10 && code <= 33 && code % 10 <= 3) {
+            faces.back().corners[code % 10][code / 10 - 1] = std::strtof(value.c_str(), nullptr);
+        }
+    }
+    return faces;
+}
+
+// The point and face counts of a 3DS file's first mesh, found by walking its
+// chunks (main, editor, object, mesh) without the reader.
+void meshCountsOf(const std::string& bytes, int& points, int& faces)
+{
+    points = faces = -1;
+    const auto u16 = [&](size_t at) { return int(uint8_t(bytes[at])) | int(uint8_t(bytes[at + 1])) << 8; };
+    const auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+    std::function<void(size_t, size_t)> walk = [&](size_t from, size_t to) {
+        while (from + 6 <= to) {
+            const int id = u16(from);
+            const size_t end = std::min(to, from + u32(from + 2));
+            size_t data = from + 6;
+            if (id == 0x4000) data = bytes.find('\0', data) + 1;  // the object's name comes first
+            if (id == 0x4D4D || id == 0x3D3D || id == 0x4000 || id == 0x4100) walk(data, end);
+            if (id == 0x4110 && points < 0) points = u16(data);
+            if (id == 0x4120 && faces < 0) faces = u16(data);
+            if (end <= from) return;
+            from = end;
+        }
+    };
+    walk(0, bytes.size());
+}
+
+}  // namespace
+
+// The meshes hold what the files say, read here without the readers: every
+// 3DFACE with its corners as written, in its layer's level (levels in the
+// order the layers first appear), and the teapot's point and face counts.
+TEST_F(DataFiles, HoldWhatTheFilesSay)
+{
+    for (const char* path : {"data/Tetrahedron_4.dxf", "data/Hexahedron_6.dxf", "data/Octahedron_8.dxf",
+                             "data/Icosahedron_20.dxf", "data/6kriz.dxf", "data/environment_jpg.dxf"}) {
+        SCOPED_TRACE(path);
+        const std::vector<FileFace> written = threeDFacesOf(readWholeFile(path));
+        ASSERT_FALSE(written.empty());
+        DxfMesh mesh(path);
+        std::vector<std::string> layers;
+        std::map<std::string, size_t> taken;
+        for (const FileFace& face : written) {
+            size_t level = std::find(layers.begin(), layers.end(), face.layer) - layers.begin();
+            if (level == layers.size()) layers.push_back(face.layer);
+            ASSERT_LT(level, size_t(DxfMesh::levelCount));
+            const size_t index = taken[face.layer]++;
+            ASSERT_LT(index, mesh.levels[level].faces.size()) << face.layer;
+            const DxfFace& read = mesh.levels[level].faces[index];
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(read.corners[k].x, face.corners[k][0]) << face.layer << " face " << index << " corner " << k;
+                EXPECT_EQ(read.corners[k].y, face.corners[k][1]) << face.layer << " face " << index << " corner " << k;
+                EXPECT_EQ(read.corners[k].z, face.corners[k][2]) << face.layer << " face " << index << " corner " << k;
+            }
+        }
+        for (size_t level = 0; level < layers.size(); ++level)
+            EXPECT_EQ(mesh.levels[level].faceCount, int(taken[layers[level]])) << layers[level];
+        EXPECT_EQ(mesh.levels[layers.size()].faceCount, 0);
+    }
+
+    int points = 0, faces = 0;
+    meshCountsOf(readWholeFile("data/teapot.3ds"), points, faces);
+    ASSERT_GT(points, 0);
+    ModelData3ds model;
+    Reader3ds().read(model, "data/teapot.3ds");
+    ASSERT_EQ(model.objectCount, 1);
+    EXPECT_EQ(model.objects[0].vertexCount, points);
+    EXPECT_EQ(model.objects[0].faceCount, faces);
+}
+
 // Every shipped model file reads to exactly the faces, corners and normals it
-// gave before the readers learned to tolerate other programs' files.
+// gave before the readers learned to tolerate other programs' files (a
+// change detector: the tests above say why the content is right).
 TEST_F(DataFiles, ReadExactlyAsBefore)
 {
     struct Case {

@@ -67,6 +67,28 @@ TEST(Matrix4, InverseOfRotationIsTransposeAndProductIsIdentity)
     expectIdentity(multiplyMatrices(general, general.inverse()), 1e-6f);
 }
 
+// A product and its inverse both pass A A^-1 = I transposed or in the
+// other order; a translation and a scale do not commute, so these do.
+TEST(Matrix4, ProductIsAThenBInColumnMajorOrder)
+{
+    Matrix4 translation, scale;
+    at(translation, 0, 3) = 1, at(translation, 1, 3) = 2, at(translation, 2, 3) = 3;
+    at(scale, 0, 0) = 2, at(scale, 1, 1) = 3, at(scale, 2, 2) = 4;
+    // T S scales first, then translates; S T scales the translation too.
+    const Matrix4 scaleThenMove = multiplyMatrices(translation, scale);
+    const Matrix4 moveThenScale = multiplyMatrices(scale, translation);
+    const float expectedFirst[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 1, 2, 3, 1};
+    const float expectedSecond[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 2, 6, 12, 1};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(scaleThenMove.m[i], expectedFirst[i]) << i;
+        EXPECT_EQ(moveThenScale.m[i], expectedSecond[i]) << i;
+    }
+    // The inverse of T S is S^-1 T^-1: translation -(1/2, 2/3, 3/4).
+    const Matrix4 inverse = scaleThenMove.inverse();
+    const float expectedInverse[16] = {0.5f, 0, 0, 0, 0, 1 / 3.0f, 0, 0, 0, 0, 0.25f, 0, -0.5f, -2 / 3.0f, -0.75f, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(inverse.m[i], expectedInverse[i], 1e-6f) << i;
+}
+
 TEST(Matrix4, SingularMatrixGivesNonFiniteElements)
 {
     // The first two columns are multiples of each other.

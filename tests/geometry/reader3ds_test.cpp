@@ -32,7 +32,7 @@ protected:
         writeWholeFile("m.3ds", bytes);
         fakeReset();
         ModelData3ds model;
-        Reader3ds().read(model, "m.3ds");
+        lastRead = Reader3ds().read(model, "m.3ds");
         expectConsistent(model);
         return model;
     }
@@ -60,6 +60,7 @@ protected:
     }
 
     std::unique_ptr<ScratchDirectory> scratch;
+    ReadResult lastRead;  // what readBytes's read returned
 };
 
 void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-6f)
@@ -443,20 +444,39 @@ TEST_F(Reading3ds, DeepNestingEndsCleanly)
     EXPECT_EQ(model.materialCount, 1);
 }
 
+// Every read is consistent (readBytes checks what drawing relies on). A file
+// cut anywhere is refused and gives no more than the whole file holds; a changed byte never gives more vertices, faces
+// or texture coordinates than the file has bytes for.
 TEST_F(Reading3ds, EveryTruncationAndEveryFlippedByte)
 {
     // Ours, and another program's (material before the mesh version).
     for (const std::string& whole : {texturedModel(), foreignBox3ds("HULL.PNG", "SAIL.JPG")}) {
+        const ModelData3ds full = readBytes(whole);
+        ASSERT_TRUE(lastRead.read()) << lastRead.cause;
+        ASSERT_GT(full.objectCount, 0);
         for (size_t length = 0; length < whole.size(); ++length) {
             SCOPED_TRACE(length);
-            readBytes(whole.substr(0, length));
+            const ModelData3ds cut = readBytes(whole.substr(0, length));
+            EXPECT_FALSE(lastRead.read());
+            ASSERT_LE(cut.objectCount, full.objectCount);
+            EXPECT_LE(cut.materialCount, full.materialCount);
+            for (int k = 0; k < cut.objectCount; ++k) {
+                EXPECT_LE(cut.objects[k].vertexCount, full.objects[k].vertexCount);
+                EXPECT_LE(cut.objects[k].faceCount, full.objects[k].faceCount);
+            }
         }
         for (size_t at = 0; at < whole.size(); ++at)
             for (unsigned char value : {0x00, 0xFF, 0x80, 0x07}) {
                 std::string changed = whole;
                 changed[at] = char(value);
                 SCOPED_TRACE(at);
-                readBytes(changed);
+                const ModelData3ds model = readBytes(changed);
+                for (const Object3ds& o : model.objects) {
+                    // Points take 12 bytes, faces 8, texture coordinates 8.
+                    EXPECT_LE(size_t(o.vertexCount) * 12, whole.size());
+                    EXPECT_LE(size_t(o.faceCount) * 8, whole.size());
+                    EXPECT_LE(size_t(o.texCoordCount) * 8, whole.size());
+                }
             }
     }
 }

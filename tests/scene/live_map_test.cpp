@@ -14,7 +14,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,5 +148,79 @@ TEST(LiveMap, SurvivesTheRebuildOfTheScene)
     EXPECT_TRUE(frameState.liveMap);
     ASSERT_NE(fixture.scene->liveMap, nullptr);
     EXPECT_EQ(fixture.scene->liveMap->uploads(), 1);
+    frameState = FrameState();
+}
+
+// The live map is made for the camera's own turn, so the frame applies no
+// map rotation of its own: turned in the live mode, or turned first and then
+// switched to it, the camera sees the same frame. A rotation left over from
+// the six maps' selection (34 degrees here) would show in one of them.
+TEST(LiveMap, ATurnedCameraSeesTheFrameOfAMapMadeForItsTurn)
+{
+    const auto frameAfterTurn = [](bool liveBeforeTurning) {
+        SceneFixture fixture;
+        frameState = FrameState();
+        frameState.rotationSpeed[1] = 0;
+        if (!fixture.build()) {
+            ADD_FAILURE() << "the scene was not built";
+            return Pixels();
+        }
+        Scene& scene = *fixture.scene;
+        fixture.frame();
+        if (liveBeforeTurning) {
+            keys['V'] = true;
+            fixture.frame();
+        }
+        scene.camera->turn(0.6f, 0.25f);
+        fixture.frame();
+        if (!liveBeforeTurning) {
+            EXPECT_GT(std::abs(frameState.mapYaw), 0.3) << "the six maps' selection must leave a rotation here";
+            keys['V'] = true;
+            fixture.frame();
+        }
+        EXPECT_TRUE(frameState.liveMap);
+        scene.liveMap->waitForRequested();
+        fixture.frame();
+        fixture.frame();
+        const Pixels frame = readFrame();
+        frameState = FrameState();
+        return frame;
+    };
+    const Pixels turnedInLiveMode = frameAfterTurn(true);
+    const Pixels switchedWhenTurned = frameAfterTurn(false);
+    EXPECT_TRUE(turnedInLiveMode == switchedWhenTurned)
+        << "mean difference " << meanDifference(turnedInLiveMode, switchedWhenTurned);
+}
+
+// A camera that turns every frame: the frame takes finished maps while the
+// worker computes the next one, never waiting for it; when the camera stops,
+// the texture ends as the map of the last turn. (In the thread-sanitizer
+// build a frame that takes a map the worker has just finished shows any
+// exchange of buffers done without the lock.)
+TEST(LiveMap, FramesTakeFinishedMapsWhileTheWorkerComputes)
+{
+    SceneFixture fixture;
+    frameState = FrameState();
+    frameState.rotationSpeed[1] = 0;
+    ASSERT_TRUE(fixture.build());
+    Scene& scene = *fixture.scene;
+    keys['V'] = true;
+    fixture.frame();
+    ASSERT_NE(scene.liveMap, nullptr);
+    // Every frame asks for a new map and none waits; a short pause between
+    // frames lets the worker finish some of them. The frame count only bounds
+    // the loop on a very busy machine.
+    int takenWithoutWaiting = 0;
+    for (int k = 0; k < 400 && takenWithoutWaiting < 3; ++k) {
+        const long long before = scene.liveMap->uploads();
+        scene.camera->turn(0.01f, 0.005f);
+        fixture.frame();
+        takenWithoutWaiting += scene.liveMap->uploads() > before;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(takenWithoutWaiting, 1);
+    scene.liveMap->waitForRequested();
+    fixture.frame();
+    EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == expectedMap(*scene.camera, *scene.environmentMesh));
     frameState = FrameState();
 }

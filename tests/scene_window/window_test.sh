@@ -2,6 +2,7 @@
 # End-to-end run of the program under Xvfb: every key of the frame and the
 # camera, the mouse, the captures, the screen grab, the fullscreen switch and
 # back, then ESC. The program runs with --check-gl; any GL error fails the test.
+# What P, H, Left and R do is seen in screen grabs.
 # Usage: window_test.sh <lumivane binary> <source root>
 set -u
 program=$1
@@ -55,6 +56,15 @@ press() {
     sleep 0.05
 }
 alive() { kill -0 $pid 2>/dev/null || { echo "the program ended after $1"; exit 1; }; }
+wait_for_file() {
+    for _ in $(seq 1 $2); do
+        [ -s "$1" ] && return 0
+        alive "waiting for $1"
+        sleep 0.2
+    done
+    echo "no $1 was written"
+    return 1
+}
 
 echo "step: window"; find_window || exit 1
 
@@ -64,6 +74,37 @@ hold w s; hold a d; hold x e
 hold shift+w; hold shift+d
 press r
 alive "the turning keys"; echo "step: the turning keys"
+
+# What keys do, seen in screen grabs (F). The object never stands quite
+# still (the turning keys leave a speed as they are let go one after the
+# other), so only the frame's left strip, 100 pixels wide and below the status
+# line, is compared, where the environment alone is drawn: P draws it as
+# wireframe, H held covers it with the help page, Left turns the camera; P
+# again, letting go of H and R give back the very strip before. Grabs are raw
+# RGB rows, top first, numbered from screen00.raw on: these are the run's first.
+grab() {
+    press f
+    wait_for_file "$1" 50 || exit 1
+    sleep 0.3
+}
+same_strip() {
+    cmp -l "$1" "$2" | awk '{ at = $1 - 1; row = int(at / 2400); column = int((at % 2400) / 3)
+                             if (row >= 20 && column < 100) changed++ } END { exit changed > 0 }'
+}
+grab screen00.raw
+press p; grab screen01.raw
+press p; grab screen02.raw
+xdotool keydown h; sleep 0.25; grab screen03.raw; xdotool keyup h; sleep 0.1
+grab screen04.raw
+hold Left; grab screen05.raw
+press r; grab screen06.raw
+same_strip screen00.raw screen01.raw && { echo "P drew the same frame: no wireframe"; exit 1; }
+same_strip screen00.raw screen02.raw || { echo "P twice did not give back the frame before"; exit 1; }
+same_strip screen00.raw screen03.raw && { echo "H held showed no help page"; exit 1; }
+same_strip screen00.raw screen04.raw || { echo "letting go of H did not give back the frame"; exit 1; }
+same_strip screen00.raw screen05.raw && { echo "Left did not turn the camera"; exit 1; }
+same_strip screen00.raw screen06.raw || { echo "R did not put the camera back"; exit 1; }
+alive "the grabbed keys"; echo "step: P, H, Left and R seen in grabs"
 
 # Wireframe on and off, one and six maps, J and M held, the previews, the help page.
 press p; hold t; press p
@@ -95,20 +136,11 @@ alive "the camera keys"; echo "step: the camera keys"
 # The captures (slow: the frame blocks while they run) and the screen grab.
 # Input is polled, so a key pressed and released while a capture blocks the
 # frame is never seen: each capture is started once the one before is done.
-wait_for_file() {
-    for _ in $(seq 1 $2); do
-        [ -s "$1" ] && return 0
-        alive "waiting for $1"
-        sleep 0.2
-    done
-    echo "no $1 was written"
-    exit 1
-}
 hold u
-wait_for_file spheremap.raw 300
+wait_for_file spheremap.raw 300 || exit 1
 sleep 0.5
 hold i
-wait_for_file spheremap_down.raw 1200
+wait_for_file spheremap_down.raw 1200 || exit 1
 sleep 0.5
 hold f
 sleep 0.5
