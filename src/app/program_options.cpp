@@ -53,6 +53,19 @@ const char* const usage =
     "                      3DS exporters often store z up)\n"
     "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
     "                      layers name beside it\n"
+    "  --spheremap FILE    show FILE, a sphere map or matcap from any tool (a square\n"
+    "                      .jpg, .png or .bmp up to 4096 a side), as the single\n"
+    "                      map: on every object and --model, under all three\n"
+    "                      texture generation modes and with T; the program\n"
+    "                      starts with one map (B: the six). It wins over the\n"
+    "                      map cast from --faces, --panorama or --environment\n"
+    "  --spheremaps DIR    the same for the six maps: DIR holds spheremap_left,\n"
+    "                      spheremap_front, spheremap_right, spheremap_back,\n"
+    "                      spheremap_top and spheremap_down, each .jpg, .jpeg,\n"
+    "                      .png or .bmp (the names U and I write); the front one\n"
+    "                      is also the single map unless --spheremap is given.\n"
+    "                      U, I and V replace or cover them as they do the\n"
+    "                      program's own maps\n"
     "  --info FILE...      print what the readers make of each .3ds or .dxf file\n"
     "                      as \"key: value\" lines and exit (status 1 when one\n"
     "                      can't be read)\n"
@@ -74,9 +87,9 @@ const char* const usage =
     "Exit status:\n"
     "  0   after ESC, the close button, Ctrl+C or --frames; --capture wrote its maps\n"
     "  1   the program can't start (no video driver, settings refused, no window\n"
-    "      or scene, a model or environment given that can't be read: standard\n"
-    "      error says why); --capture: a map can't be made or written; --info: a\n"
-    "      file can't be read\n"
+    "      or scene, a model, environment, sky or sphere map given that can't be\n"
+    "      read: standard error says why); --capture: a map can't be made or\n"
+    "      written; --info: a file can't be read\n"
     "  2   a bad command line or key script\n"
     "\n"
     "More in README.md and docs/ beside the source.\n";
@@ -112,6 +125,10 @@ bool checkCaptureOptions(const ProgramOptions& options, const std::string& captu
     }
     if (!options.skyFaces.empty() && !options.skyPanorama.empty()) {
         error = "--faces and --panorama can't be given together";
+        return false;
+    }
+    if (options.capture != CaptureMode::none && (!options.sphereMap.empty() || !options.sphereMaps.empty())) {
+        error = "--spheremap and --spheremaps show pictures in the window; --capture computes maps and can't take them";
         return false;
     }
     if (options.captureMethod == CaptureMethod::perTexelGl &&
@@ -224,6 +241,14 @@ const OptionSpec optionSpecs[] = {
     {"--model-up", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          return readChoice("--model-up", value, "y", "z", o.modelZUp, error);
+     }},
+    {"--spheremap", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--spheremap", value, o.sphereMap, error);
+     }},
+    {"--spheremaps", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--spheremaps", value, o.sphereMaps, error);
      }},
     {"--environment", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {

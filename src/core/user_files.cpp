@@ -6,6 +6,8 @@
 std::string userModelPath;
 bool userModelZUp = false;
 std::string userEnvironmentPath;
+std::string userSphereMapPath;
+std::string userSphereMapsFolder;
 bool userFileFailed = false;
 
 std::string folderOf(const std::string& path)

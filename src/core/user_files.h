@@ -8,8 +8,12 @@
 extern std::string userModelPath;  // --model: a .3ds or .dxf in place of the teapot; "" for the teapot
 extern bool userModelZUp;          // --model-up z: the model's file stores z up; turned to y up when read
 extern std::string
-    userEnvironmentPath;     // --environment: a .dxf in place of the environment cube; "" for the shipped one
-extern bool userFileFailed;  // set by the Scene when the user's model or environment can't be read
+    userEnvironmentPath;  // --environment: a .dxf in place of the environment cube; "" for the shipped one
+// --spheremap and --spheremaps: pictures shown in place of the program's single
+// map and six maps; "" for the program's own.
+extern std::string userSphereMapPath;
+extern std::string userSphereMapsFolder;
+extern bool userFileFailed;  // set by the Scene when the user's model, environment or maps can't be read
 
 // The folder part of a path, with its "/" ("" for a bare file name): where a
 // user's model's textures are looked up.

@@ -113,6 +113,11 @@ Scene::Scene()
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
     paintEnvironmentSky();
+    // The user's own maps win over the shipped ones and those of a given sky.
+    if (loadError == 0 && !loadUserSphereMaps()) {
+        userFileFailed = true;
+        loadError = 1;
+    }
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
         teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());

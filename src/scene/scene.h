@@ -27,6 +27,11 @@ public:
     // --panorama, when one is given; a sky that can't be read is reported and
     // sets loadError.
     void paintEnvironmentSky();
+    // Replaces the single map by the picture of --spheremap and the six by
+    // those of --spheremaps, when given; false after a message when one
+    // can't be read or isn't square, or the folder lacks a map. Changes the
+    // GL_TEXTURE_2D binding.
+    bool loadUserSphereMaps();
     void restorePerspective();
     void setOrtho();
 

@@ -59,8 +59,9 @@ TEST(Program, HelpAndVersion)
     ScratchDirectory directory;
     Outcome help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN",
-                             "--check-gl", "--capture single|six", "--png", "Exit status"})
+    for (const char* part :
+         {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN", "--check-gl",
+          "--capture single|six", "--png", "--pad", "--spheremap FILE", "--spheremaps DIR", "Exit status"})
         EXPECT_TRUE(contains(help.out, part)) << part;
     Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
@@ -427,6 +428,39 @@ TEST(Program, TheUsersModelAndEnvironment)
          {"--model models/box.obj", "--model-up x", "--environment models/box.3ds", "--info", "models/box.3ds"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(runProgram(arguments).status, 2);
+    }
+}
+
+// --spheremap and --spheremaps: shown with the model, a picture or folder
+// that can't be used ends the start with status 1, a bad line with 2.
+TEST(Program, TheUsersSphereMaps)
+{
+    ScratchDirectory directory;
+    makeData("fullscreen=no\n");
+    fs::create_directory("models");
+    writeWholeFile("models/box.3ds", foreignBox3ds("HULL.PNG", "SAIL.JPG"));
+    writeWholeFile("matcap.png", encodePng(32, 32, std::vector<unsigned char>(32 * 32 * 3, 160)));
+    writeWholeFile("wide.jpg", encodeJpeg(32, 16, std::vector<unsigned char>(32 * 16 * 3, 160)));
+    Outcome shown = runProgram("--headless --frames 4 --keys '2:T 3:2' --spheremap matcap.png --model models/box.3ds");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+
+    const struct {
+        const char* arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--spheremap missing.png", 1, "The sphere map missing.png can't be used: can't open missing.png"},
+        {"--spheremap wide.jpg", 1, "wide.jpg is 32 x 16 pixels; a sphere map is a square JPEG, PNG or BMP picture"},
+        {"--spheremaps models", 1, "The sphere maps folder models has no spheremap_left; --spheremaps takes"},
+        {"--spheremaps matcap.png", 1, "matcap.png is not a folder"},
+        {"--capture single --spheremap matcap.png", 2, "--capture computes maps and can't take them"},
+        {"--spheremaps", 2, "option --spheremaps needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Outcome outcome = runProgram(std::string("--headless --frames 4 ") + c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
     }
 }
 
