@@ -19,8 +19,10 @@
 #include <GL/gl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -42,13 +44,20 @@ std::string mapPath(const ProgramOptions& options, const char* rawName)
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+// The output folder, made when it is missing and its parent exists.
 bool outputFolderUsable(const std::string& folder)
 {
     if (folder.empty()) return true;
     struct stat info;
     if (stat(folder.c_str(), &info) != 0) {
-        report("the output folder " + folder + " does not exist; no map computed");
-        return false;
+        std::error_code error;
+        if (!std::filesystem::create_directory(folder, error) || error) {
+            report("can't create the output folder " + folder + ": " +
+                   (error ? error.message() : std::string("unknown error")) + "; no map computed");
+            return false;
+        }
+        report("created the output folder " + folder);
+        return true;
     }
     if (!S_ISDIR(info.st_mode)) {
         report(folder + " is not a folder; no map computed");
@@ -96,29 +105,26 @@ bool writeMap(const ProgramOptions& options, const std::string& path, const Pixe
 {
     const int size = options.captureSize;
     flipRows(bottomFirst.data(), topFirst.data(), size, size);
+    errno = 0;
     const RawWriteResult result = options.captureFormat == MapFileFormat::png
                                       ? writePngImageFile(path, topFirst.data(), size, size)
                                       : writeRawImageFile(path, topFirst.data(), topFirst.size());
-    switch (result) {
-    case RawWriteResult::written:
-        std::printf("wrote %s\n", path.c_str());
-        if (pngCopies && options.captureFormat == MapFileFormat::raw) {
-            const std::string copy = pngFileName(path);
-            if (writePngImageFile(copy, topFirst.data(), size, size) != RawWriteResult::written) {
-                report("can't write " + copy + "; an earlier file is kept");
-                return false;
-            }
-            std::printf("wrote %s\n", copy.c_str());
-        }
-        return true;
-    case RawWriteResult::notCreated:
-        report("can't create " + path + ".part for " + path + "; the map is not written");
-        return false;
-    case RawWriteResult::notWritten:
-        report("can't write " + path + "; an earlier file is kept");
+    if (result != RawWriteResult::written) {
+        report(writeFailureText(path, result, errno));
         return false;
     }
-    return false;
+    std::printf("wrote %s\n", path.c_str());
+    if (pngCopies && options.captureFormat == MapFileFormat::raw) {
+        const std::string copy = pngFileName(path);
+        errno = 0;
+        const RawWriteResult copied = writePngImageFile(copy, topFirst.data(), size, size);
+        if (copied != RawWriteResult::written) {
+            report(writeFailureText(copy, copied, errno));
+            return false;
+        }
+        std::printf("wrote %s\n", copy.c_str());
+    }
+    return true;
 }
 
 // The environment the ray cast looks into: the sky named on the command line

@@ -227,7 +227,8 @@ bool createGLWindow(const char* title, int width, int height, int bits, bool ful
         scene = nullptr;
         noteFailureCause("");
         destroyGLWindow();
-        noteFailureCause("the scene was not built from " + whereRead(dataFolder()) + ": " + why);
+        // The user's own file that failed is the one cause; the data folder is not to blame.
+        noteFailureCause(userFileFailed ? why : "the scene was not built from " + whereRead(dataFolder()) + ": " + why);
         shellError("Chyba pri vytvarani sceny.", boxIconWarning);
         return false;
     }

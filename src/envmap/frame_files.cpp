@@ -4,10 +4,12 @@
 #include "core/settings.h"
 #include "images/png_encoder.h"
 #include "platform/failure_cause.h"
+#include "platform/file_access.h"
 
 #include <GL/gl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -20,9 +22,9 @@ std::string rawProblem(FrameSaveResult result, const std::string& name, int erro
     case FrameSaveResult::noMemory:
         return "out of memory for the pixels of " + name;
     case FrameSaveResult::notCreated:
-        return describeErrno("can't create " + name + ".part for " + name, error);
+        return writeFailureText(name, RawWriteResult::notCreated, error);
     case FrameSaveResult::notWritten:
-        return describeErrno("can't write " + name + "; an earlier file is kept", error);
+        return writeFailureText(name, RawWriteResult::notWritten, error);
     }
     return {};
 }
@@ -49,6 +51,20 @@ bool readTopRowFirst(int width, int height, std::vector<unsigned char>& pixels)
 
 }  // namespace
 
+std::string writeFailureText(const std::string& name, RawWriteResult result, int error)
+{
+    std::string text = describeErrno(
+        result == RawWriteResult::notCreated ? "can't create " + name + ".part for " + name : "can't write " + name,
+        error);
+    // A failed write never touches the file it would have replaced.
+    std::FILE* earlier = openRegularFile(name.c_str(), "rb");
+    if (earlier) {
+        std::fclose(earlier);
+        text += "; the earlier " + name + " is kept";
+    }
+    return text;
+}
+
 std::string pngFileName(const std::string& rawName)
 {
     const std::string raw = ".raw";
@@ -73,9 +89,6 @@ FrameFilesSaved saveFrameFiles(const std::string& rawName, int width, int height
     }
     errno = 0;
     RawWriteResult written = writePngImageFile(pngName, pixels.data(), width, height);
-    if (written == RawWriteResult::notCreated)
-        saved.pngProblem = describeErrno("can't create " + pngName + ".part for " + pngName, errno);
-    else if (written == RawWriteResult::notWritten)
-        saved.pngProblem = describeErrno("can't write " + pngName + "; an earlier file is kept", errno);
+    if (written != RawWriteResult::written) saved.pngProblem = writeFailureText(pngName, written, errno);
     return saved;
 }

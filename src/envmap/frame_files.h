@@ -4,6 +4,7 @@
 #pragma once
 
 #include "envmap/framebuffer_region.h"
+#include "images/raw_image_file.h"
 
 #include <string>
 
@@ -16,6 +17,11 @@ struct FrameFilesSaved {
 // "spheremap.raw" -> "spheremap.png": the name with its ".raw" replaced (or
 // ".png" added when it has none).
 std::string pngFileName(const std::string& rawName);
+
+// What a failed write of `name` says: which file, the system's reason
+// (`error`, the errno the write left), and, only when a file of that name is
+// there, that this earlier file is kept.
+std::string writeFailureText(const std::string& name, RawWriteResult result, int error);
 
 // saveFramebufferRegion for `rawName`, then, with pngCopies set, the same
 // pixels as pngFileName(rawName) through writePngImageFile (whatever became

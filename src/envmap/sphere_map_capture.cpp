@@ -3,6 +3,7 @@
 #include "envmap/sphere_map_capture.h"
 
 #include "core/projection.h"
+#include "core/texture_upload.h"
 #include "envmap/capture_progress.h"
 #include "envmap/frame_files.h"
 #include "envmap/framebuffer_region.h"
@@ -51,15 +52,21 @@ void restoreScreenProjection(const CaptureWindow& window)
     loadViewPerspective(window.width, window.height);
 }
 
-// Makes the map just drawn the level-0 image of `texture`: plain clamping,
-// linear filters, copied from the read buffer's lower-left corner.
-void copyMapToTexture(unsigned int texture)
+// Binds `texture` with a map's settings: plain clamping, linear filters.
+void bindMapTexture(unsigned int texture)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// Makes the map just drawn the level-0 image of `texture`, copied from the
+// read buffer's lower-left corner.
+void copyMapToTexture(unsigned int texture)
+{
+    bindMapTexture(texture);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, mapSize, mapSize, 0);
 }
 
@@ -182,13 +189,25 @@ CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textur
     return result;
 }
 
-void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment, const CaptureWindow& window)
+void storeMapInTexture(unsigned int texture, const unsigned char* bottomFirst, int size)
 {
-    showCaptureProblems(tryCaptureSphereMap(eye, texture, environment, window), window.window);
+    bindMapTexture(texture);
+    uploadPackedRows(
+        [&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomFirst); });
 }
 
-void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
-                          const CaptureWindow& window)
+CaptureResult captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
+                               const CaptureWindow& window)
 {
-    showCaptureProblems(tryCaptureSixSphereMaps(eye, textures, environment, window), window.window);
+    CaptureResult result = tryCaptureSphereMap(eye, texture, environment, window);
+    showCaptureProblems(result, window.window);
+    return result;
+}
+
+CaptureResult captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                                   const CaptureWindow& window)
+{
+    CaptureResult result = tryCaptureSixSphereMaps(eye, textures, environment, window);
+    showCaptureProblems(result, window.window);
+    return result;
 }

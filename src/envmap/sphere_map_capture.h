@@ -55,16 +55,25 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
 CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
                                       const CaptureWindow& window);
 
+// Makes `bottomFirst` (size x size RGB, rows bottom first, as a capture reads
+// them) the level-0 image of `texture` with the settings a capture gives its
+// texture: plain clamping, linear filters. Changes the GL_TEXTURE_2D binding.
+void storeMapInTexture(unsigned int texture, const unsigned char* bottomFirst, int size);
+
 // The frame's captures (keys U and I): as the try variants; out of memory and
 // files that can't be created are told on standard error only, other failures
 // in a message box. While they run, the window title shows which map is being
-// computed and standard error gets one line per map with its time.
-void captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment, const CaptureWindow& window);
-void captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
-                          const CaptureWindow& window);
+// computed and standard error gets one line per map with its time. Return
+// what they told, so that the caller can also show what had no box.
+CaptureResult captureSphereMap(const Vec3& eye, unsigned int texture, const DxfMesh& environment,
+                               const CaptureWindow& window);
+CaptureResult captureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
+                                   const CaptureWindow& window);
 
 // Saves the back buffer's lower-left width x height pixels (the configured
 // screen size) as the next free screen00.raw .. screen98.raw (and its PNG
-// copy with pngCopies). Shows no box: a failure is one line on standard
-// error. Sets the pack alignment to 1 for its read and puts the previous one back.
-void grabScreen(int width, int height);
+// copy with pngCopies), and says on standard error which file it wrote.
+// Shows no box: a failure is one line on standard error, and is returned
+// (empty when every file was written) for the caller to show. Sets the pack
+// alignment to 1 for its read and puts the previous one back.
+std::string grabScreen(int width, int height);

@@ -353,12 +353,12 @@ void DxfMesh::loadLevelTextures()
 
 void DxfMesh::prepare()
 {
-    for (int mode = 1; mode <= 2; ++mode) preparedModes[mode - 1].record([this, mode] { drawImmediate(mode); });
+    for (int mode = 1; mode <= 3; ++mode) preparedModes[mode - 1].record([this, mode] { drawImmediate(mode); });
 }
 
 void DxfMesh::draw(int mode) const
 {
-    if ((mode == 1 || mode == 2) && preparedModes[mode - 1].recorded())
+    if (mode >= 1 && mode <= 3 && preparedModes[mode - 1].recorded())
         preparedModes[mode - 1].call();
     else
         drawImmediate(mode);
@@ -370,7 +370,7 @@ void DxfMesh::drawImmediate(int mode) const
     static const int cornerOrder[4] = {1, 0, 2, 3};
     for (const DxfLevel& level : levels) {
         if (level.faceCount == 0) continue;
-        if (level.named) {
+        if (level.named || mode == 3) {
             glEnable(GL_TEXTURE_2D);
             if (mode == 1) glBindTexture(GL_TEXTURE_2D, level.texture);
         } else {

@@ -40,14 +40,16 @@ public:
     // Texture of level index, or 0 for an index of 150 or more.
     unsigned int levelTexture(unsigned int index) const;
     // Mode 1: each textured level with its own texture; mode 2: textured
-    // levels with the caller's binding. Untextured levels with texturing off.
-    // Leaves GL_TEXTURE_2D enabled. Replays the prepared lists once prepare()
-    // made them, else sends every face as drawImmediate does.
+    // levels with the caller's binding, untextured levels (in both) with
+    // texturing off; mode 3: every level with the caller's binding, as a
+    // user's model is mirrored whatever its layers name. Leaves
+    // GL_TEXTURE_2D enabled. Replays the prepared lists once prepare() made
+    // them, else sends every face as drawImmediate does.
     void draw(int mode) const;
     // Sends every face in immediate mode, one strip per face (what the
     // prepared lists hold).
     void drawImmediate(int mode) const;
-    // Records both modes' drawing of the faces as read now, with the level
+    // Records the three modes' drawing of the faces as read now, with the level
     // textures of now, into display lists (deleted with the mesh). The faces
     // and textures must not change afterwards; prepare() again if they do.
     void prepare();
@@ -85,7 +87,7 @@ private:
     void closeFile();
     void loadLevelTextures();
 
-    DisplayList preparedModes[2];  // modes 1 and 2
+    DisplayList preparedModes[3];  // modes 1, 2 and 3
     TextureFolder textureFolder;
     ReadResult result;
     std::FILE* file = nullptr;

@@ -33,8 +33,10 @@ const std::string& lastFailureCause() { return last; }
 void writeMessageBoxLines(const char* text, const char* caption)
 {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    // A failure told by two boxes (the reader's, then the scene's) gets its cause line once.
+    const std::string previous = last;
     std::string cause = takeFailureCause();
-    if (!cause.empty()) std::fprintf(stderr, "lumivane: %s\n", cause.c_str());
+    if (!cause.empty() && cause != previous) std::fprintf(stderr, "lumivane: %s\n", cause.c_str());
     std::fflush(stderr);
 }
 

@@ -21,7 +21,8 @@ std::string takeFailureCause();
 const std::string& lastFailureCause();
 
 // Writes a box on standard error as "caption: text", followed, when a cause is
-// pending, by a line "lumivane: cause"; takes the cause. Used by every front
+// pending, by a line "lumivane: cause" (unless the last box with a cause
+// gave the same one); takes the cause. Used by every front
 // end's messageBox, so a box is written once, headless or not.
 void writeMessageBoxLines(const char* text, const char* caption);
 

@@ -60,10 +60,10 @@ std::vector<unsigned char> paintFace(const SkyEnvironment& sky, const DxfFace& f
 
 }  // namespace
 
-void Scene::paintEnvironmentSky()
+bool Scene::paintEnvironmentSky()
 {
-    if (environmentSkyFaces.empty() && environmentSkyPanorama.empty()) return;
-    if (!environmentMesh) return;
+    if (environmentSkyFaces.empty() && environmentSkyPanorama.empty()) return false;
+    if (!environmentMesh) return false;
     std::string problem;
     std::unique_ptr<SkyEnvironment> sky = environmentSkyFaces.empty()
                                               ? SkyEnvironment::fromPanorama(environmentSkyPanorama, problem)
@@ -73,7 +73,7 @@ void Scene::paintEnvironmentSky()
         noteFailureCause(problem);
         messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
         loadError = 1;
-        return;
+        return false;
     }
     const int side = faceSide(sky->faceResolution());
     for (DxfLevel& level : environmentMesh->levels) {
@@ -85,4 +85,5 @@ void Scene::paintEnvironmentSky()
             [&] { gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, side, side, GL_RGB, GL_UNSIGNED_BYTE, pixels.data()); });
         level.named = true;
     }
+    return true;
 }

@@ -143,7 +143,9 @@ void Scene::clearAndPerspective()
 void Scene::sphereMapCapture()
 {
     if (takePressed('U') && environmentMesh) {
-        captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh, mainCaptureWindow());
+        const CaptureResult result =
+            captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh, mainCaptureWindow());
+        if (!result.ok() && !result.tellUser) showNotice(result.problem);
         clearBuffers();
     }
 }
@@ -151,9 +153,18 @@ void Scene::sphereMapCapture()
 void Scene::sixMapCapture()
 {
     if (takePressed('I') && environmentMesh) {
-        captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh, mainCaptureWindow());
+        const CaptureResult result =
+            captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh, mainCaptureWindow());
+        if (!result.ok() && !result.tellUser) showNotice(result.problem);
         clearBuffers();
     }
+}
+
+void Scene::showNotice(const std::string& text)
+{
+    // One line: the first of several problems.
+    notice = text.substr(0, text.find('\n'));
+    noticeSeconds = noticeDuration;
 }
 
 void Scene::cameraUpdate() { camera->update(framesPerSecond); }
@@ -199,7 +210,8 @@ void Scene::objectKeys()
 void Scene::screenGrab()
 {
     if (keys['F']) {
-        grabScreen(screenWidth, screenHeight);
+        const std::string problem = grabScreen(screenWidth, screenHeight);
+        if (!problem.empty()) showNotice(problem);
         keys['F'] = false;
     }
 }

@@ -127,7 +127,8 @@ void Scene::drawObjectAndEnvironment()
     case 2:
         glColor3f(1, 1, 1);
         drawModel(teapotModel, immediate);
-        drawMesh(userMesh, 2, immediate);
+        // A user's model mirrors the map on every level, whatever its layers name.
+        drawMesh(userMesh, 3, immediate);
         glColor3f(1, 1, 1);
         break;
     case 3:

@@ -84,6 +84,10 @@ void Scene::drawOverlay()
     else
         font->print(71, 0, frameState.useSixMaps ? "6" : "1", 0);
     if (keys['M'] && !frameState.liveMap) font->print(0, 3, calculationLabel(englishText), 0);
+    if (noticeSeconds > 0) {
+        font->print(0, 1, notice.c_str(), 0);
+        noticeSeconds -= 1 / framesPerSecond;
+    }
 
     if (keys['H']) {
         drawHelpBox();

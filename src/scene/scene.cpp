@@ -11,6 +11,7 @@
 #include "geometry/dxf_mesh.h"
 #include "geometry/model3ds.h"
 #include "geometry/model_fit.h"
+#include "platform/failure_cause.h"
 #include "platform/platform.h"
 #include "raycast/live_sphere_map.h"
 #include "textures/bitmap_font.h"
@@ -48,12 +49,8 @@ TextureFolder besideFile(const std::string& path)
     return folder;
 }
 
-// A user's file that can't be shown: a box and a line on standard error.
-void reportUserFile(const std::string& text)
-{
-    std::fprintf(stderr, "lumivane: %s\n", text.c_str());
-    messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
-}
+// A user's file that can't be shown: a box (which also goes to standard error).
+void reportUserFile(const std::string& text) { messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError); }
 
 int faceCount(const DxfMesh& mesh)
 {
@@ -112,7 +109,9 @@ Scene::Scene()
         environmentMesh = new DxfMesh(dataPath("environment_jpg.dxf").c_str(), dataTextures());
     else if (!readUserMesh(environmentMesh, userEnvironmentPath, "environment"))
         userFileFailed = true;
-    paintEnvironmentSky();
+    const bool skyPainted = paintEnvironmentSky();
+    // The maps from data/ show the shipped environment; any other gets its own at once.
+    if ((skyPainted || !userEnvironmentPath.empty()) && loadError == 0) castEnvironmentMaps();
     // The user's own maps win over the shipped ones and those of a given sky.
     if (loadError == 0 && !loadUserSphereMaps()) {
         userFileFailed = true;
@@ -130,11 +129,16 @@ Scene::Scene()
         teapotModel = new Model3ds(userModelPath.c_str(), besideFile(userModelPath));
         int triangles = 0;
         for (const Object3ds& object : teapotModel->modelData.objects) triangles += object.faceCount;
+        const ReadResult& result = teapotModel->readResult();
         if (triangles > 0) {
             fitModel(teapotModel->modelData, teapotSize, userModelZUp);
         } else {
-            // The reader has told why, where it had a message.
-            reportUserFile("The model " + userModelPath + " holds no triangles to show.");
+            // A file the reader refused has had its box; one that read
+            // (or broke off) without a triangle gets ours.
+            if (result.refusal != ReadRefusal::notOpened && result.refusal != ReadRefusal::wrongFormat) {
+                if (!result.read()) noteFailureCause(result.cause);
+                reportUserFile("The model " + userModelPath + " holds no triangles to show.");
+            }
             userFileFailed = true;
             loadError = 1;
         }

@@ -5,6 +5,8 @@
 #include "core/frame_timer.h"
 #include "geometry/display_list.h"
 
+#include <string>
+
 class BitmapFont;
 class Camera;
 class DxfMesh;
@@ -24,9 +26,13 @@ public:
     void resize(int width, int height);
     void initGL();
     // Replaces the environment cube's face pictures by the sky of --faces or
-    // --panorama, when one is given; a sky that can't be read is reported and
-    // sets loadError.
-    void paintEnvironmentSky();
+    // --panorama, when one is given, and returns true; a sky that can't be
+    // read is reported and sets loadError.
+    bool paintEnvironmentSky();
+    // Ray casts the one and six maps from the environment cube into
+    // sphereMapTexture and sixMapTextures, as U and I would compute them.
+    // Changes the GL_TEXTURE_2D binding.
+    void castEnvironmentMaps();
     // Replaces the single map by the picture of --spheremap and the six by
     // those of --spheremaps, when given; false after a message when one
     // can't be read or isn't square, or the folder lacks a map. Changes the
@@ -63,6 +69,8 @@ public:
     void mappingModeKeys();
     void objectKeys();
     void screenGrab();
+    // Puts a failure that had no box (of U, I or F) on the status line for noticeDuration seconds.
+    void showNotice(const std::string& text);
 
     BitmapFont* font = nullptr;
     Camera* camera = nullptr;
@@ -81,6 +89,9 @@ public:
     float framesPerSecond = 200;
     FrameRateAverager fpsAverager;
     char fpsText[30] = {};
+    static constexpr float noticeDuration = 6;
+    std::string notice;       // the status line's second row while noticeSeconds > 0
+    float noticeSeconds = 0;  // frame time the notice has left
     bool wireframe = false;
     // Draw the objects vertex by vertex as they are computed instead of from
     // what prepareDrawing made: the same pictures, slower; for comparisons.

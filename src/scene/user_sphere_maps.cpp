@@ -8,7 +8,6 @@
 #include "core/user_files.h"
 #include "envmap/sphere_map_capture.h"
 #include "images/picture_file.h"
-#include "platform/failure_cause.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
 
@@ -22,12 +21,8 @@ namespace {
 const char* const acceptedPicture = "a square JPEG, PNG or BMP picture of up to 4096 x 4096 pixels";
 const char* const mapExtensions[] = {".jpg", ".jpeg", ".png", ".bmp"};
 
-// A map that can't be used stops the program: a box, its text on standard error.
-void refuseMap(const std::string& text)
-{
-    noteFailureCause(text);
-    messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError);
-}
+// A map that can't be used stops the program: a box (which also goes to standard error).
+void refuseMap(const std::string& text) { messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError); }
 
 // The six maps are named as the program writes its own, without ".raw":
 // "spheremap_left" .. "spheremap_down".

@@ -322,9 +322,10 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
         {"--capture six --faces sizes", 1, "square and of one size"},
         {"--capture six --faces nowhere", 1, "no skybox faces in nowhere"},
         {"--capture single --panorama flat.jpg", 1, "must be twice as wide as high"},
-        {"--capture single --faces good --out absent", 1, "the output folder absent does not exist"},
+        {"--capture single --faces good --out absent/maps", 1,
+         "can't create the output folder absent/maps: No such file or directory; no map computed"},
         {"--capture single --faces good --out plainfile", 1, "plainfile is not a folder"},
-        {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw"},
+        {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw: Is a directory\n"},
         {"--capture single --faces good --size 100", 2, "--size takes a power of two"},
         {"--capture six --format tiff", 2, "--format takes raw or png"},
         {"--capture six --method fast", 2, "--method takes raycast or gl"},
@@ -338,6 +339,14 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
     EXPECT_TRUE(fs::is_directory("blocked/spheremap.raw"));
     EXPECT_FALSE(fs::exists("blocked/spheremap.raw.part"));
     EXPECT_FALSE(fs::exists("spheremap.raw"));
+    EXPECT_FALSE(fs::exists("absent"));
+
+    // A missing output folder whose parent exists is made.
+    Outcome made = runProgram("--capture single --faces good --out maps");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(contains(made.err, "lumivane: created the output folder maps\n")) << made.err;
+    EXPECT_TRUE(contains(made.out, "wrote maps/spheremap.raw\n")) << made.out;
+    EXPECT_EQ(fs::file_size("maps/spheremap.raw"), 256u * 256 * 3);
 }
 
 // --info on other programs' files, from a directory without data/: the
@@ -417,12 +426,28 @@ TEST(Program, TheUsersModelAndEnvironment)
     EXPECT_TRUE(contains(shown.err, "warning: the texture HULL.PNG of models/box.3ds is not in models/")) << shown.err;
     EXPECT_TRUE(contains(shown.err, "warning: the texture SAIL.JPG")) << shown.err;
 
-    Outcome missing = runProgram("--headless --frames 4 --model models/none.3ds");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(contains(missing.err, "Unable to find the file: models/none.3ds!")) << missing.err;
-    Outcome badEnvironment = runProgram("--headless --frames 4 --environment models/none.dxf");
-    EXPECT_EQ(badEnvironment.status, 1);
-    EXPECT_TRUE(contains(badEnvironment.err, "The environment models/none.dxf can't be opened.")) << badEnvironment.err;
+    // A file that isn't there says so, once, and nothing else: the reader's
+    // box or ours, its one cause, and the scene's box without a cause of its own.
+    const struct {
+        const char* arguments;
+        const char* box;
+        const char* cause;
+    } missingFiles[] = {
+        {"--model models/none.3ds", "Error: Unable to find the file: models/none.3ds!\n",
+         "lumivane: can't open models/none.3ds: No such file or directory\n"},
+        {"--model models/none.dxf", "Error: The model models/none.dxf can't be opened.\n",
+         "lumivane: can't open models/none.dxf: No such file or directory\n"},
+        {"--environment models/none.dxf", "Error: The environment models/none.dxf can't be opened.\n",
+         "lumivane: can't open models/none.dxf: No such file or directory\n"},
+    };
+    for (const auto& c : missingFiles) {
+        SCOPED_TRACE(c.arguments);
+        Outcome missing = runProgram(std::string("--headless --frames 4 ") + c.arguments);
+        EXPECT_EQ(missing.status, 1);
+        const std::string after = missing.err.substr(
+            missing.err.find(c.box) == std::string::npos ? missing.err.size() : missing.err.find(c.box));
+        EXPECT_EQ(after, std::string(c.box) + c.cause + "ERROR: Chyba pri vytvarani sceny.\n") << missing.err;
+    }
 
     for (const char* arguments :
          {"--model models/box.obj", "--model-up x", "--environment models/box.3ds", "--info", "models/box.3ds"}) {

@@ -130,7 +130,7 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
         ScratchDirectory files;
         fakeReset();
         if (test.successes >= 0) fakeFailStepAfter(FakeStep::allocatePixelBuffer, test.successes);
-        grabScreen(test.width, test.height);
+        EXPECT_NE(grabScreen(test.width, test.height), "") << test.what << ": the caller is told";
         EXPECT_FALSE(exists("screen00.raw")) << test.what;
         EXPECT_TRUE(fakeMessageBoxes().empty()) << test.what;
     }
@@ -141,8 +141,10 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
         fakeReset();
         ASSERT_TRUE(std::filesystem::create_directory("screen00.raw.part"));
         testing::internal::CaptureStderr();
-        grabScreen(8, 3);
+        const std::string problem = grabScreen(8, 3);
         std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("wrote"), std::string::npos) << err;
+        EXPECT_EQ(problem.rfind("screen grab: can't create screen00.raw.part for screen00.raw: ", 0), 0u) << problem;
         EXPECT_TRUE(fakeMessageBoxes().empty());
         EXPECT_NE(err.find("lumivane: screen grab: can't "), std::string::npos) << err;
         EXPECT_NE(err.find("screen00.raw"), std::string::npos) << err;
@@ -159,15 +161,19 @@ TEST_F(ScreenGrab, GivesUpWithoutABox)
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
 
-// With PNG copies on, the grab also writes screen00.png with the same pixels.
+// With PNG copies on, the grab also writes screen00.png with the same pixels,
+// and says which files it wrote.
 TEST_F(ScreenGrab, PngCopyBesideTheRawFile)
 {
     ScratchDirectory files;
     glClearColor(0.2f, 0.4f, 0.6f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     pngCopies = true;
-    grabScreen(6, 4);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(grabScreen(6, 4), "");
+    const std::string err = testing::internal::GetCapturedStderr();
     pngCopies = false;
+    EXPECT_EQ(err, "lumivane: screen grab: wrote screen00.raw\nlumivane: screen grab: wrote screen00.png\n");
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, "screen00.png"));

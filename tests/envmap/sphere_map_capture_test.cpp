@@ -341,7 +341,8 @@ TEST_F(SphereMapCapture, FileThatCantBeWrittenKeepsWhatWasThere)
 }
 
 // A failed save that shows no box still says which file and why on standard
-// error; the one that shows a box gives the reason in it.
+// error; the one that shows a box gives the reason in it. Either says that an
+// earlier file is kept only when there is one.
 TEST_F(SphereMapCapture, FailedSavesSayWhichFileAndWhy)
 {
     // What the C library says when a directory is opened for writing.
@@ -352,16 +353,21 @@ TEST_F(SphereMapCapture, FailedSavesSayWhichFileAndWhy)
 #endif
     const struct {
         const char* directory;
+        bool earlierFile;
         std::string line;
     } cases[] = {
-        {"spheremap.raw.part",
+        {"spheremap.raw.part", false,
          "lumivane: can't create spheremap.raw.part for spheremap.raw: " + directoryInTheWay + "\n"},
-        {"spheremap.raw", "Sphere map: can't write spheremap.raw; an earlier file is kept: Is a directory\n"},
+        {"spheremap.raw.part", true,
+         "lumivane: can't create spheremap.raw.part for spheremap.raw: " + directoryInTheWay +
+             "; the earlier spheremap.raw is kept\n"},
+        {"spheremap.raw", false, "Sphere map: can't write spheremap.raw: Is a directory\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.directory);
+        SCOPED_TRACE(c.line);
         ScratchDirectory files;
         ASSERT_TRUE(std::filesystem::create_directory(c.directory));
+        if (c.earlierFile) writeWholeFile("spheremap.raw", markerFile());
         unsigned int texture = makeMarkerTexture(1, 2, 3);
         frameState();
         fakeReset();

@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/load_error.h"
 #include "core/window_handles.h"
+#include "envmap/frame_files.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
 #include "platform/platform.h"
@@ -22,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,17 +130,27 @@ TEST(WriteFailure, AFullDiskLeavesTheEarlierFile)
 #endif
     const auto pixels = mapPixels();
     writeWholeFile("small/map.raw", earlier);
+    errno = 0;
     const RawWriteResult raw = writeRawImageFile("small/map.raw", pixels.data(), pixels.size());
+    const std::string rawText = writeFailureText("small/map.raw", raw, errno);
+    errno = 0;
     const RawWriteResult png = writePngImageFile("small/map.raw", pixels.data(), 256, 256);
     const bool earlierKept = readWholeFile("small/map.raw") == earlier;
     const bool partLeft = fs::exists("small/map.raw.part");
+    // Without an earlier file, the message claims none.
+    errno = 0;
+    const RawWriteResult fresh = writeRawImageFile("small/new.raw", pixels.data(), pixels.size());
+    const std::string freshText = writeFailureText("small/new.raw", fresh, errno);
 #ifdef __linux__
     umount("small");
 #endif
     EXPECT_EQ(raw, RawWriteResult::notWritten);
     EXPECT_EQ(png, RawWriteResult::notWritten);
+    EXPECT_EQ(fresh, RawWriteResult::notWritten);
     EXPECT_TRUE(earlierKept);
     EXPECT_FALSE(partLeft);
+    EXPECT_EQ(rawText, "can't write small/map.raw: No space left on device; the earlier small/map.raw is kept");
+    EXPECT_EQ(freshText, "can't write small/new.raw: No space left on device");
 }
 
 // The real program on the fake platform, in a scratch directory whose data/

@@ -652,8 +652,9 @@ TEST_F(DxfDrawing, TexturingPerLevelAndMode)
     struct Case {
         int mode;
         int leftColour;
+        int rightColour;  // the untextured level: the caller's colour, or mode 3's caller's map
         unsigned int boundAfter;
-    } cases[] = {{1, 0xFF0000, own}, {2, 0x0000FF, callers}};
+    } cases[] = {{1, 0xFF0000, 0x00FF00, own}, {2, 0x0000FF, 0x00FF00, callers}, {3, 0x0000FF, 0x0000FF, callers}};
     // Drawn as read, then replayed from the lists prepare() recorded.
     for (bool prepared : {false, true})
         for (const Case& c : cases) {
@@ -665,7 +666,7 @@ TEST_F(DxfDrawing, TexturingPerLevelAndMode)
             glDisable(GL_TEXTURE_2D);
             mesh->draw(c.mode);
             EXPECT_EQ(pixel(200), c.leftColour);
-            EXPECT_EQ(pixel(600), 0x00FF00) << "untextured level shows the caller's colour";
+            EXPECT_EQ(pixel(600), c.rightColour);
             EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -693,9 +694,9 @@ TEST_F(DxfDrawing, ThePreparedListsGoWithTheMesh)
     face.layer = "l";
     std::unique_ptr<DxfMesh> mesh = readText(dxfText({face}));
     mesh->prepare();
-    EXPECT_EQ(liveDisplayLists().size(), before.size() + 2) << "one list per mode";
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 3) << "one list per mode";
     mesh->prepare();
-    EXPECT_EQ(liveDisplayLists().size(), before.size() + 2) << "preparing again replaces them";
+    EXPECT_EQ(liveDisplayLists().size(), before.size() + 3) << "preparing again replaces them";
     mesh.reset();
     EXPECT_EQ(liveDisplayLists(), before);
 }

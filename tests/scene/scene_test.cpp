@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -387,4 +388,51 @@ TEST_F(SceneTest, FrameStateOutlivesARebuildButWireframeDoesNot)
     GLint polygonMode[2];
     glGetIntegerv(GL_POLYGON_MODE, polygonMode);
     EXPECT_EQ(polygonMode[0], GL_FILL);
+}
+
+// A failed F or U that has no box of its own shows on the status line, in the
+// row under the frame rate, until its seconds are over.
+TEST_F(SceneTest, GrabAndCaptureFailuresShowOnTheStatusLine)
+{
+    DataWithout data("nothing");
+    ASSERT_TRUE(fixture.build());
+    Scene& scene = *fixture.scene;
+    // Nothing moves, so the row differs only by what is written there.
+    frameState.objectIndex = 8;
+    for (float& speed : frameState.rotationSpeed) speed = 0;
+    auto noticeRow = [] {
+        std::vector<unsigned char> pixels(400 * 16 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 568, 400, 16, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    fixture.frame();
+    fixture.frame();
+    const std::vector<unsigned char> quiet = noticeRow();
+    // F: a directory in the way of the grab's file; U: no memory for the map's pixels.
+    const struct {
+        unsigned key;
+        const char* told;
+    } cases[] = {
+        {'F', "screen grab: can't create screen00.raw.part for screen00.raw: "},
+        {'U', "out of memory for the pixels of spheremap.raw"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(char(c.key));
+        fakeReset();
+        if (c.key == 'F')
+            fs::create_directory("screen00.raw.part");
+        else
+            fakeFailStepAfter(FakeStep::allocatePixelBuffer, 0);
+        frameWith({c.key});
+        fakeReset();
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_EQ(scene.notice.rfind(c.told, 0), 0u) << scene.notice;
+        fixture.frame();
+        EXPECT_NE(noticeRow(), quiet) << "the notice is on screen";
+        // Ten seconds in one frame: the notice is drawn once more, then gone.
+        fixture.frame(0.1f);
+        fixture.frame();
+        EXPECT_EQ(noticeRow(), quiet) << "the notice has gone";
+    }
 }

@@ -17,8 +17,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -139,6 +141,49 @@ TEST_F(UserFiles, ADxfModelTakesTheTeapotsPlace)
     EXPECT_NE(centrePixel(), environment);
 }
 
+// Every map the frame can bind made one colour, so whatever mirrors the map
+// shows that colour.
+void paintMaps(Scene& scene, const unsigned char rgb[3])
+{
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 4 * 4; ++i) pixels.insert(pixels.end(), rgb, rgb + 3);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (unsigned int texture :
+         {scene.sphereMapTexture, scene.sixMapTextures[0], scene.sixMapTextures[1], scene.sixMapTextures[2],
+          scene.sixMapTextures[3], scene.sixMapTextures[4], scene.sixMapTextures[5]}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
+}
+
+// A user's model mirrors the map on every part, in every mapping mode and
+// with either map count: a DXF whose layer names no picture, and 3DS
+// models with and without textures. The middle of the picture shows the map's colour.
+TEST_F(UserFiles, TheUsersModelMirrorsTheMapEverywhere)
+{
+    writeWholeFile("models/plain.3ds", foreignBox3ds("", ""));
+    const unsigned char magenta[3] = {230, 20, 210};
+    for (const char* path : {"models/cube.dxf", "models/box.3ds", "models/plain.3ds"}) {
+        userModelPath = path;
+        ASSERT_TRUE(fixture.build()) << path;
+        paintMaps(*fixture.scene, magenta);
+        for (int mode = 0; mode < 3; ++mode)
+            for (bool six : {false, true}) {
+                SCOPED_TRACE(std::string(path) + " mode " + std::to_string(mode) + (six ? " six maps" : " one map"));
+                frameState.objectIndex = 2;
+                frameState.texGenMode = mode;
+                frameState.useSixMaps = six;
+                // The first frame is lit: the mirror's own colour shows from the second on.
+                fixture.frame();
+                fixture.frame();
+                const std::array<int, 3> centre = centrePixel();
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[size_t(k)], magenta[k], 8) << k;
+            }
+        fixture.destroy();
+    }
+}
+
 // A cube whose six layers name pictures beside it (one PNG in another case,
 // one missing): the Scene uses it and its pictures, the missing side untextured.
 TEST_F(UserFiles, AnEnvironmentOfTheUsersOwn)
@@ -175,13 +220,16 @@ TEST_F(UserFiles, FilesThatCantBeReadFailTheScene)
     writeWholeFile("models/empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
     writeWholeFile("models/text.3ds", "this is no 3DS file");
     fs::create_directory("models/folder.dxf");
+    writeWholeFile("models/broken.3ds", foreignBox3ds("", "").substr(0, 40));
+    // Each failure is told once: the reader's box or ours, never both.
     struct Case {
         const char* model;
         const char* environment;
-        const char* firstMessage;
+        const char* message;
     } cases[] = {
         {"models/missing.3ds", "", "Unable to find the file: models/missing.3ds!"},
         {"models/text.3ds", "", "Unable to load PRIMARY chuck from file: models/text.3ds!"},
+        {"models/broken.3ds", "", "The model models/broken.3ds holds no triangles to show."},
         {"models/missing.dxf", "", "The model models/missing.dxf can't be opened."},
         {"models/empty.dxf", "", "The model models/empty.dxf holds no 3DFACE to show."},
         {"", "models/empty.dxf", "The environment models/empty.dxf holds no 3DFACE to show."},
@@ -195,8 +243,8 @@ TEST_F(UserFiles, FilesThatCantBeReadFailTheScene)
         userFileFailed = false;
         EXPECT_FALSE(fixture.build());
         EXPECT_TRUE(userFileFailed);
-        ASSERT_FALSE(fakeMessageBoxes().empty());
-        EXPECT_EQ(fakeMessageBoxes()[0].text, c.firstMessage);
+        ASSERT_EQ(fakeMessageBoxes().size(), 1u);
+        EXPECT_EQ(fakeMessageBoxes()[0].text, c.message);
         fixture.destroy();
         fakeReset();
     }

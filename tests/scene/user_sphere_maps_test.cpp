@@ -4,6 +4,7 @@
 // and a picture or folder that can't be used stops the Scene with a message.
 #include "core/input.h"
 #include "core/load_error.h"
+#include "core/settings.h"
 #include "core/user_files.h"
 #include "images/png_encoder.h"
 #include "platform/platform_fake.h"
@@ -197,6 +198,23 @@ TEST(UserSphereMaps, SixMapsFromAFolderEachInItsPlace)
     ASSERT_TRUE(fixture.build());
     expectColour(textureCentre(fixture.scene->sphereMapTexture), {250, 250, 250}, 4, "single beside six");
     expectColour(textureCentre(fixture.scene->sixMapTextures[1]), colours[1], 4, "front beside single");
+}
+
+TEST(UserSphereMaps, AMapGivenWinsOverTheMapsCastFromAGivenSky)
+{
+    ScratchDirectory scratch(true);
+    UserMapsReset reset;
+    writeWholeFile("sky.png", encodePng(64, 32, plainPicture(64, 32, {40, 40, 200})));
+    writeWholeFile("one.png", encodePng(32, 32, plainPicture(32, 32, {250, 250, 250})));
+    environmentSkyPanorama = "sky.png";
+    userSphereMapPath = "one.png";
+    SceneFixture fixture;
+    const bool built = fixture.build();
+    environmentSkyPanorama.clear();
+    ASSERT_TRUE(built);
+    expectColour(textureCentre(fixture.scene->sphereMapTexture), {250, 250, 250}, 4, "the user's single map");
+    // The six not given stay those cast from the sky.
+    expectColour(textureCentre(fixture.scene->sixMapTextures[1]), {40, 40, 200}, 6, "the cast front map");
 }
 
 TEST(UserSphereMaps, APictureOrFolderThatCantBeUsedStopsTheSceneWithWhatIsAccepted)
