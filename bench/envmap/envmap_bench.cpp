@@ -17,6 +17,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -237,28 +238,131 @@ BENCHMARK(renderByFaceCount)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisec
 // faces), when the benchmark is started in the source tree.
 std::unique_ptr<DxfMesh> shippedEnvironment;
 
+double perTexelShippedSeconds = 0;
+
 void shippedSingleCapture(benchmark::State& state)
 {
     unsigned int texture = 0;
     glGenTextures(1, &texture);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         captureSphereMap(Vec3(0, 0, 0), texture, *shippedEnvironment, benchWindow());
         finish();
     }
+    perTexelShippedSeconds = secondsPerIteration(state, start);
     glDeleteTextures(1, &texture);
     state.counters["per_draw"] = benchmark::Counter(
         texelsInDisc(mapSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The ray cast of the shipped environment's front map at 256 x 256, on one
+// thread and on every core, with each leaf kernel: ns_per_texel counts the
+// texels of the disc. The one-thread figure of the same run gives
+// all_cores_over_one_thread.
+double shippedOneThreadSeconds = 0;
+
 void shippedRayCast(benchmark::State& state)
 {
+    const int threads = static_cast<int>(state.range(0));
+    const BvhKernel kernel = chooseBvhKernel(static_cast<BvhKernel>(state.range(1)));
     const MeshEnvironment mesh(*shippedEnvironment);
     std::vector<unsigned char> map(mapSize * mapSize * 3);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        castSphereMap(mesh, mapSize, Vec3(0, 0, 0), MapTurn(), map.data());
+        castSphereMap(mesh, mapSize, Vec3(0, 0, 0), MapTurn(), map.data(), threads);
         benchmark::DoNotOptimize(map.data());
     }
+    const double seconds = secondsPerIteration(state, start);
+    if (threads == 1 && kernel == chooseBvhKernel(BvhKernel::automatic)) shippedOneThreadSeconds = seconds;
+    state.counters["ns_per_texel"] = seconds * 1e9 / texelsInDisc(mapSize);
+    if (threads != 1 && shippedOneThreadSeconds > 0)
+        state.counters["all_cores_over_one_thread"] = shippedOneThreadSeconds / seconds;
+    if (threads != 1 && perTexelShippedSeconds > 0)
+        state.counters["faster_than_per_texel"] = perTexelShippedSeconds / seconds;
+    state.SetLabel(std::string(threads == 1 ? "one thread, " : "every core, ") + bvhKernelName(kernel));
+    chooseBvhKernel(BvhKernel::automatic);
 }
+
+// FaceBvh::nearestHits alone for the rays of the shipped environment's 256
+// map, on one thread, with each kernel: the part of a texel that the BVH is.
+void shippedNearestHit(benchmark::State& state)
+{
+    const BvhKernel kernel = chooseBvhKernel(static_cast<BvhKernel>(state.range(0)));
+    const DxfMesh& mesh = *shippedEnvironment;
+    std::vector<BvhTriangle> triangles;
+    for (const DxfLevel& level : mesh.levels)
+        for (const DxfFace& face : level.faces)
+            for (int first = 0; first < 2; ++first) {
+                static const int strip[4] = {1, 0, 2, 3};
+                BvhTriangle t;
+                double* corners[3] = {t.a, t.b, t.c};
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3& v = face.corners[strip[first + k]];
+                    corners[k][0] = v.x, corners[k][1] = v.y, corners[k][2] = v.z;
+                }
+                triangles.push_back(t);
+            }
+    const FaceBvh bvh(triangles);
+    std::vector<float> rays;
+    for (int r = 0; r < mapSize; ++r)
+        for (int c = 0; c < mapSize; ++c) {
+            double d[3];
+            if (!texelDirection(c, r, mapSize, 1, d)) continue;
+            for (double x : d) rays.push_back(float(x));
+        }
+    const int count = static_cast<int>(rays.size() / 3);
+    const auto directions = reinterpret_cast<const float(*)[3]>(rays.data());
+    std::vector<BvhHit> hits(64);
+    const float origin[3] = {0, 0, 0};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // In stretches of 64 neighbouring rays, as the cast hands them over.
+        for (int first = 0; first < count; first += 64) {
+            bvh.nearestHits(origin, directions + first, std::min(64, count - first), 0.1f, 100.0f, hits.data());
+            benchmark::DoNotOptimize(hits.data());
+        }
+    }
+    state.counters["ns_per_ray"] = secondsPerIteration(state, start) * 1e9 / double(rays.size() / 3);
+    state.SetLabel(bvhKernelName(kernel));
+    chooseBvhKernel(BvhKernel::automatic);
+}
+
+// Building the BVH of the cube split into 409 x 409 faces a side (2,007,372
+// triangles, about as many as a 1M-face environment has), on one thread and
+// on every core.
+void bvhBuild(benchmark::State& state)
+{
+    static std::vector<BvhTriangle> triangles;
+    if (triangles.empty()) {
+        const int split = 409;
+        auto corner = [](int side, double s, double t, double p[3]) {
+            const double a = 2 * s - 1, b = 2 * t - 1;
+            const double sides[6][3] = {{a, b, -1}, {-a, b, 1}, {-1, b, -a}, {1, b, a}, {a, 1, b}, {a, -1, -b}};
+            std::copy_n(sides[side], 3, p);
+        };
+        for (int side = 0; side < 6; ++side)
+            for (int i = 0; i < split; ++i)
+                for (int j = 0; j < split; ++j) {
+                    BvhTriangle first, second;
+                    corner(side, double(i) / split, double(j) / split, first.a);
+                    corner(side, double(i + 1) / split, double(j) / split, first.b);
+                    corner(side, double(i + 1) / split, double(j + 1) / split, first.c);
+                    std::copy_n(first.a, 3, second.a);
+                    std::copy_n(first.c, 3, second.b);
+                    corner(side, double(i) / split, double(j + 1) / split, second.c);
+                    triangles.push_back(first);
+                    triangles.push_back(second);
+                }
+    }
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const FaceBvh bvh(triangles, threads);
+        benchmark::DoNotOptimize(bvh.triangleCount());
+    }
+    state.counters["triangles"] = double(triangles.size());
+    state.SetLabel(threads == 1 ? "one thread" : "every core");
+}
+BENCHMARK(bvhBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
@@ -275,10 +379,23 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("shippedSingleCapture", shippedSingleCapture)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        // One thread first: the every-core runs read its time.
+        for (BvhKernel kernel : {BvhKernel::automatic, BvhKernel::sse, BvhKernel::avx2})
+            benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
+                ->Args({1, static_cast<int>(kernel)})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0)
+                ->UseRealTime();
         benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
+            ->Args({0, static_cast<int>(BvhKernel::automatic)})
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0)
             ->UseRealTime();
+        for (BvhKernel kernel : {BvhKernel::sse, BvhKernel::avx2})
+            benchmark::RegisterBenchmark("shippedNearestHit", shippedNearestHit)
+                ->Arg(static_cast<int>(kernel))
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
     }
     std::error_code error;
     std::filesystem::current_path(workDirectory, error);

@@ -22,6 +22,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -168,8 +169,11 @@ void objectsAndWays(benchmark::internal::Benchmark* bench)
 BENCHMARK(objectAlone)->Apply(objectsAndWays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The torus mirroring the sphere map while the camera turns a little every
-// frame: with the six maps, and with the live map (V), which then asks for a
-// new map every frame. maps_per_frame: how many of them the frames got.
+// frame: with the six maps, and with the live map (V), which then casts a new
+// map every frame before drawing. maps_per_frame: how many of them the frames
+// got; fps_kept: the live map's frame rate over the six maps' in the same run.
+double sixMapFramesPerSecond = 0;
+
 void turningCamera(benchmark::State& state)
 {
     const bool live = state.range(0) != 0;
@@ -179,17 +183,22 @@ void turningCamera(benchmark::State& state)
     state.SetLabel(live ? "torus/live map" : "torus/six maps");
     for (int warm = 0; warm < 3; ++warm) benchScene->frame();
     const long long uploadsBefore = benchScene->liveMap ? benchScene->liveMap->uploads() : 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchScene->camera->turn(0.004f, 0);
         benchScene->frame();
         swapBuffers(hDC);
         glFinish();
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double framesPerSecond = double(state.iterations()) / seconds;
+    state.counters["fps"] = framesPerSecond;
+    if (!live) sixMapFramesPerSecond = framesPerSecond;
+    if (live && sixMapFramesPerSecond > 0) state.counters["fps_kept"] = framesPerSecond / sixMapFramesPerSecond;
     if (benchScene->liveMap)
         state.counters["maps_per_frame"] =
             double(benchScene->liveMap->uploads() - uploadsBefore) / double(state.iterations());
-    // Back to the stored maps: the live map and its worker go.
+    // Back to the stored maps: the live map goes.
     frameState.liveMap = false;
     delete benchScene->liveMap;
     benchScene->liveMap = nullptr;

@@ -4,21 +4,27 @@
 #include "app/batch_capture.h"
 
 #include "app/program_options.h"
+#include "core/data_folder.h"
 #include "core/projection.h"
 #include "core/settings.h"
+#include "core/user_files.h"
 #include "envmap/frame_files.h"
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
+#include "geometry/dxf_mesh.h"
 #include "geometry/map_disc.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
+#include "raycast/mesh_pictures.h"
 #include "raycast/ray_cast_capture.h"
+#include "raycast/row_pool.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +33,11 @@
 #include <new>
 #include <string>
 #include <vector>
+
+// Not in Windows' GL 1.1 header.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
 
 namespace {
 
@@ -101,34 +112,73 @@ bool perTexelMap(const DxfMesh& environment, int size, MapOrientation orientatio
     return true;
 }
 
-bool writeMap(const ProgramOptions& options, const std::string& path, const Pixels& bottomFirst, Pixels& topFirst)
+// A map ready to be written: its rows top first, and its PNG encoding when
+// a PNG file is to be written of it (the main file, or the copy beside a raw one).
+struct FinishedMap {
+    std::string path;
+    Pixels topFirst;
+    std::vector<unsigned char> png;
+    bool encoded = false;
+};
+
+bool wantsPng(const ProgramOptions& options) { return options.captureFormat == MapFileFormat::png || pngCopies; }
+
+// Writes one file of a map: its PNG encoding or its raw rows.
+bool writeMapFile(const std::string& path, const FinishedMap& map, bool png)
 {
-    const int size = options.captureSize;
-    flipRows(bottomFirst.data(), topFirst.data(), size, size);
     errno = 0;
-    const RawWriteResult result = options.captureFormat == MapFileFormat::png
-                                      ? writePngImageFile(path, topFirst.data(), size, size)
-                                      : writeRawImageFile(path, topFirst.data(), topFirst.size());
+    const RawWriteResult result =
+        png ? (map.encoded ? writeRawImageFile(path, map.png.data(), map.png.size()) : RawWriteResult::notWritten)
+            : writeRawImageFile(path, map.topFirst.data(), map.topFirst.size());
     if (result != RawWriteResult::written) {
         report(writeFailureText(path, result, errno));
         return false;
     }
     std::printf("wrote %s\n", path.c_str());
-    if (pngCopies && options.captureFormat == MapFileFormat::raw) {
-        const std::string copy = pngFileName(path);
-        errno = 0;
-        const RawWriteResult copied = writePngImageFile(copy, topFirst.data(), size, size);
-        if (copied != RawWriteResult::written) {
-            report(writeFailureText(copy, copied, errno));
-            return false;
-        }
-        std::printf("wrote %s\n", copy.c_str());
-    }
     return true;
 }
 
-// The environment the ray cast looks into: the sky named on the command line
-// or the Scene's environment mesh. Null after a message.
+// Writes the map's file (and the PNG copy --png asks for beside a raw one).
+bool writeMap(const ProgramOptions& options, const FinishedMap& map)
+{
+    const bool png = options.captureFormat == MapFileFormat::png;
+    if (!writeMapFile(map.path, map, png)) return false;
+    return png || !pngCopies || writeMapFile(pngFileName(map.path), map, true);
+}
+
+// The environment mesh read from its files without GL: the shipped cube or
+// --environment, its level pictures as the upload would have left them (the
+// wrap mode is edge clamping, which every GL the program runs on offers).
+// Null after a message.
+std::unique_ptr<MapEnvironment> meshWithoutGl(std::string& problem)
+{
+    const bool user = !userEnvironmentPath.empty();
+    const std::string path = user ? userEnvironmentPath : dataPath("environment_jpg.dxf");
+    TextureFolder folder;
+    folder.load = false;
+    if (user) {
+        folder.path = folderOf(path);
+        folder.userFiles = true;
+    }
+    DxfMesh mesh(path.c_str(), folder);
+    if (!mesh.readResult().read()) {
+        problem = mesh.readResult().cause;
+        return nullptr;
+    }
+    int faces = 0;
+    for (const DxfLevel& level : mesh.levels) faces += level.faceCount;
+    if (faces == 0) {
+        problem = "the environment " + path + " holds no 3DFACE to show";
+        return nullptr;
+    }
+    std::vector<SampledImage> pictures;
+    if (!readLevelPictures(mesh, folder, GL_CLAMP_TO_EDGE, pictures, problem)) return nullptr;
+    return std::make_unique<MeshEnvironment>(mesh, std::move(pictures));
+}
+
+// The environment the ray cast looks into: the sky named on the command line,
+// the Scene's environment mesh, or without a Scene the mesh read from its
+// files. Null after a message.
 std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOptions& options)
 {
     std::string problem;
@@ -137,61 +187,100 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
         environment = SkyEnvironment::fromFaces(options.skyFaces, problem);
     else if (!options.skyPanorama.empty())
         environment = SkyEnvironment::fromPanorama(options.skyPanorama, problem);
-    else
+    else if (scene)
         environment = std::make_unique<MeshEnvironment>(*scene->environmentMesh);
+    else
+        environment = meshWithoutGl(problem);
     if (!environment) report(problem + "; no map computed");
     return environment;
 }
 
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
-bool batchCaptureUsesSky(const ProgramOptions& options)
+bool batchCaptureNeedsScene(const ProgramOptions& options)
 {
-    return !options.skyFaces.empty() || !options.skyPanorama.empty();
+    return options.captureMethod == CaptureMethod::perTexelGl;
 }
 
 int runBatchCapture(Scene* scene, const ProgramOptions& options)
 {
-    const bool sky = batchCaptureUsesSky(options);
+    const bool rayCast = options.captureMethod == CaptureMethod::rayCast;
     // A Scene exists only when it was built whole (window creation destroys a failed one).
-    if (!sky && (!scene || !scene->environmentMesh)) {
+    if (!rayCast && (!scene || !scene->environmentMesh)) {
         report("the scene could not be loaded from data/; no map computed");
         return 1;
     }
     if (!outputFolderUsable(options.outputFolder)) return 1;
     if (scene) frameCaptureState();
 
-    const bool rayCast = options.captureMethod == CaptureMethod::rayCast;
+    const auto readingStart = std::chrono::steady_clock::now();
     std::unique_ptr<MapEnvironment> environment;
     if (rayCast && !(environment = rayCastEnvironment(scene, options))) return 1;
+    const double reading = millisecondsSince(readingStart);
 
+    // All maps are computed first and their PNG encodings made side by side,
+    // one core each; then the files are written one after the other. Where
+    // memory holds only one map at a time, they go one by one.
     const int size = options.captureSize;
-    Pixels bottomFirst, topFirst;
+    const bool six = options.capture == CaptureMode::six;
+    const int count = six ? 6 : 1;
+    const size_t bytes = static_cast<size_t>(size) * size * 3;
+    Pixels bottomFirst;
+    std::vector<FinishedMap> maps(count);
+    int together = count;
     try {
-        bottomFirst.resize(static_cast<size_t>(size) * size * 3);
-        topFirst.resize(bottomFirst.size());
+        bottomFirst.resize(bytes);
+        try {
+            for (FinishedMap& map : maps) map.topFirst.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            together = 1;
+            for (FinishedMap& map : maps) Pixels().swap(map.topFirst);
+            maps[0].topFirst.resize(bytes);
+        }
     } catch (const std::bad_alloc&) {
         report("out of memory for a " + std::to_string(size) + " x " + std::to_string(size) + " map");
         return 1;
     }
 
-    const bool six = options.capture == CaptureMode::six;
-    const auto start = std::chrono::steady_clock::now();
+    double capture = 0, writing = 0;
     int status = 0;
-    for (int i = 0; i < (six ? 6 : 1); ++i) {
-        const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
-        if (rayCast) {
-            castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
-        } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
-            status = 1;
-            break;
+    for (int first = 0; first < count && status == 0; first += together) {
+        int last = std::min(count, first + together);
+        for (int i = first; i < last; ++i) {
+            FinishedMap& map = maps[together == 1 ? 0 : i];
+            map.path = mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName);
+            const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
+            const auto captureStart = std::chrono::steady_clock::now();
+            if (rayCast) {
+                castSphereMap(*environment, size, Vec3(0, 0, 0), orientationMapTurn(orientation), bottomFirst.data());
+            } else if (!perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst)) {
+                // The maps computed before this one are still written.
+                status = 1;
+                last = i;
+                break;
+            }
+            if (options.pad) padMapRim(bottomFirst.data(), size, 3);
+            capture += millisecondsSince(captureStart);
+            flipRows(bottomFirst.data(), map.topFirst.data(), size, size);
         }
-        if (options.pad) padMapRim(bottomFirst.data(), size, 3);
-        if (!writeMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), bottomFirst, topFirst))
-            status = 1;
+        const auto writingStart = std::chrono::steady_clock::now();
+        const int done = last - first;
+        if (wantsPng(options))
+            castRowsOnAllCores(done, done, [&](int n) {
+                FinishedMap& map = maps[together == 1 ? 0 : first + n];
+                map.encoded = encodePng(map.topFirst.data(), size, size, PngEncoding(), map.png);
+            });
+        for (int n = 0; n < done; ++n)
+            if (!writeMap(options, maps[together == 1 ? 0 : first + n])) status = 1;
+        writing += millisecondsSince(writingStart);
     }
-    const double milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("capture time: %.1f ms\n", milliseconds);
+    std::printf("reading time: %.1f ms\n", reading);
+    std::printf("capture time: %.1f ms\n", capture);
+    std::printf("writing time: %.1f ms\n", writing);
     return status;
 }

@@ -331,8 +331,8 @@ void askFullscreen()
 
 int runCapture(const ProgramOptions& options)
 {
-    // A sky is ray cast on the CPU alone: no window, no Scene.
-    if (batchCaptureUsesSky(options)) return runBatchCapture(nullptr, options);
+    // The ray cast runs on the CPU alone: no window, no GL context, no Scene.
+    if (!batchCaptureNeedsScene(options)) return runBatchCapture(nullptr, options);
     fullscreen = false;
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, false)) return 1;
     int status = runBatchCapture(scene, options);
@@ -347,7 +347,10 @@ int runCapture(const ProgramOptions& options)
 int runProgram(Instance instance, const ProgramOptions& options)
 {
     bool capture = options.capture != CaptureMode::none;
-    if (!platformStart(options.headless || capture)) return 1;
+    // A ray-cast capture starts no window system, so no GL library is even
+    // loaded (its message boxes go to standard error, as headless ones do).
+    const bool windowSystem = !capture || batchCaptureNeedsScene(options);
+    if (windowSystem && !platformStart(options.headless || capture)) return 1;
     if (options.checkGl) checkGlErrors = true;
     pngCopies = options.png;
 

@@ -3,7 +3,6 @@
 #include "camera/camera.h"
 
 #include "core/input.h"
-#include "core/settings.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>

@@ -4,13 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-bool mapDiscPoint(int column, int row, int size, double& x, double& y)
-{
-    x = (static_cast<double>(column) / (size - 1) - 0.5) * 2;
-    y = (static_cast<double>(row) / (size - 1) - 0.5) * 2;
-    return x * x + y * y <= 1;
-}
-
 namespace {
 
 // The texel on the disc nearest to the point (x, y) of the unit circle: of

@@ -7,7 +7,13 @@
 // point (x, y) with x and y running from -1 at the first texel to 1 at the
 // last; true when the point lies on the disc (x^2 + y^2 <= 1), so the texel
 // is drawn. Size at least 2.
-bool mapDiscPoint(int column, int row, int size, double& x, double& y);
+// Inline: the ray cast asks it for every texel.
+inline bool mapDiscPoint(int column, int row, int size, double& x, double& y)
+{
+    x = (static_cast<double>(column) / (size - 1) - 0.5) * 2;
+    y = (static_cast<double>(row) / (size - 1) - 0.5) * 2;
+    return x * x + y * y <= 1;
+}
 
 // Gives every texel outside the disc of `bottomFirst` (size x size pixels of
 // pixelBytes bytes each, rows bottom first) the value of the disc's texel

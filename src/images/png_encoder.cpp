@@ -1,28 +1,95 @@
-// PNG encoding through libpng's simplified writer into memory, then one
-// replacing write.
+// PNG encoding through libpng's writer into memory, in one pass, then one
+// replacing write. The zlib level and the row filter were chosen by
+// measuring maps (bench/images/png_bench): see pngMapLevel below.
 #include "images/png_encoder.h"
 
 #include <png.h>
 
-#include <vector>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The encoded bytes, grown with realloc: libpng's callbacks are C and must not
+// throw, so no C++ container is used inside them.
+struct EncodedBytes {
+    unsigned char* bytes = nullptr;
+    size_t size = 0, capacity = 0;
+    ~EncodedBytes() { std::free(bytes); }
+};
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    EncodedBytes& out = *static_cast<EncodedBytes*>(png_get_io_ptr(png));
+    if (length > out.capacity - out.size) {
+        const size_t wanted = std::max({out.capacity * 2, out.size + length, size_t(1) << 16});
+        void* grown = wanted >= out.size ? std::realloc(out.bytes, wanted) : nullptr;
+        if (!grown) png_error(png, "out of memory for the encoded picture");
+        out.bytes = static_cast<unsigned char*>(grown);
+        out.capacity = wanted;
+    }
+    std::memcpy(out.bytes + out.size, data, length);
+    out.size += length;
+}
+
+void flushNothing(png_structp) {}
+
+// libpng's errors end the encoding quietly: the caller reports the failed write.
+void stopOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// Encodes the rows; false when libpng gives up. Only C objects live between
+// setjmp and a longjmp out of libpng.
+bool encode(const unsigned char* topRowFirst, int width, int height, const PngEncoding& encoding, EncodedBytes& out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, ignoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, encoding.level);
+    png_set_compression_strategy(png, encoding.strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, encoding.filters);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) png_write_row(png, topRowFirst + rowBytes * static_cast<size_t>(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool encodePng(const unsigned char* topRowFirst, int width, int height, const PngEncoding& encoding,
+               std::vector<unsigned char>& encoded)
+{
+    encoded.clear();
+    if (width < 1 || height < 1) return false;
+    EncodedBytes out;
+    if (!encode(topRowFirst, width, height, encoding, out)) return false;
+    try {
+        encoded.assign(out.bytes, out.bytes + out.size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
 
 RawWriteResult writePngImageFile(const std::string& name, const unsigned char* topRowFirst, int width, int height)
 {
     if (width < 1 || height < 1) return RawWriteResult::notWritten;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
-    // The first call measures, the second encodes.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, topRowFirst, 0, nullptr) || size == 0) {
-        png_image_free(&image);
-        return RawWriteResult::notWritten;
-    }
-    std::vector<unsigned char> encoded(size);
-    bool good = png_image_write_to_memory(&image, encoded.data(), &size, 0, topRowFirst, 0, nullptr) != 0;
-    png_image_free(&image);
-    if (!good) return RawWriteResult::notWritten;
-    return writeRawImageFile(name, encoded.data(), size);
+    EncodedBytes out;
+    if (!encode(topRowFirst, width, height, PngEncoding(), out)) return RawWriteResult::notWritten;
+    return writeRawImageFile(name, out.bytes, out.size);
 }

@@ -24,8 +24,9 @@
 
 namespace {
 
-// Why the last openRegularFile failed, when errno alone can't say it.
-std::string notRegular;
+// Why the last openRegularFile on this thread failed, when errno alone can't
+// say it (like errno, one per thread: pictures are opened on several at once).
+thread_local std::string notRegular;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/output_file_steps.h"
 #include "platform/window_system.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -43,6 +44,13 @@ bool fails(FakeStep step)
         return true;
     }
     --found->second;
+    return false;
+}
+
+// A failed step leaves errno as the system's own failure would.
+bool failedWith(int error)
+{
+    errno = error;
     return false;
 }
 
@@ -302,7 +310,10 @@ void releasePixelBuffer(unsigned char* buffer) { std::free(buffer); }
 std::FILE* openOutputFile(const char* path)
 {
     log("openOutputFile");
-    if (fails(FakeStep::openOutputFile)) return nullptr;
+    if (fails(FakeStep::openOutputFile)) {
+        failedWith(EACCES);
+        return nullptr;
+    }
     return outputFileSteps::openOutputFile(path);
 }
 bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
@@ -310,14 +321,14 @@ bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
     log("writeOutputFile");
     if (fails(FakeStep::writeOutputFile)) {
         outputFileSteps::writeOutputFile(file, data, bytes / 2);
-        return false;
+        return failedWith(ENOSPC);
     }
     return outputFileSteps::writeOutputFile(file, data, bytes);
 }
 bool flushOutputFile(std::FILE* file)
 {
     log("flushOutputFile");
-    if (fails(FakeStep::flushOutputFile)) return false;
+    if (fails(FakeStep::flushOutputFile)) return failedWith(ENOSPC);
     return outputFileSteps::flushOutputFile(file);
 }
 bool closeOutputFile(std::FILE* file)
@@ -325,14 +336,14 @@ bool closeOutputFile(std::FILE* file)
     log("closeOutputFile");
     if (fails(FakeStep::closeOutputFile)) {
         outputFileSteps::closeOutputFile(file);
-        return false;
+        return failedWith(ENOSPC);
     }
     return outputFileSteps::closeOutputFile(file);
 }
 bool replaceFile(const char* from, const char* to)
 {
     log("replaceFile");
-    if (fails(FakeStep::replaceFile)) return false;
+    if (fails(FakeStep::replaceFile)) return failedWith(EACCES);
     return outputFileSteps::replaceFile(from, to);
 }
 bool removeFile(const char* path) { return outputFileSteps::removeFile(path); }

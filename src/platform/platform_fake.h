@@ -41,7 +41,8 @@ enum class FakeStep {
     allocatePixelBuffer,
     // Writing output files (file_access.h). A failed write stores half of
     // its bytes first, as a disk that fills up does; a failed close closes
-    // the file all the same.
+    // the file all the same. Each failure leaves errno as the system's
+    // would: EACCES for the open and the rename, ENOSPC for the others.
     openOutputFile,
     writeOutputFile,
     flushOutputFile,

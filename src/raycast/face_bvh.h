@@ -1,6 +1,8 @@
 // FaceBvh: a bounding-volume hierarchy over triangles, for finding the nearest
 // triangle a ray meets in time about logarithmic in the triangle count.
-// Double precision throughout; built once, then read by any number of threads.
+// Single precision, with a watertight ray-triangle test: a ray never slips
+// between two triangles that share an edge. Built once (on every core for
+// large meshes), then read by any number of threads.
 #pragma once
 
 #include <cstdint>
@@ -18,39 +20,60 @@ struct BvhHit {
     double u = 0, v = 0;
 };
 
+// Which instructions test a leaf's triangles: eight at a time in AVX2 where
+// the processor has it, otherwise in SSE (two times four). `automatic` picks
+// the best the processor has; the others are for comparing them.
+enum class BvhKernel { automatic, sse, avx2 };
+// Chooses the kernel for every FaceBvh from now on; a kernel the processor
+// lacks falls back to SSE. Returns the kernel now in use.
+BvhKernel chooseBvhKernel(BvhKernel kernel);
+const char* bvhKernelName(BvhKernel kernel);
+
 class FaceBvh {
 public:
+    // Triangles tested together in a leaf: every leaf holds one block.
+    static constexpr int blockWidth = 8;
+
     FaceBvh() = default;
     // Builds the hierarchy over the triangles (kept by index: hit.triangle is
-    // the position in this list).
-    explicit FaceBvh(std::vector<BvhTriangle> triangles);
+    // the position in this list), corners rounded to float. Large meshes are
+    // split over up to `threads` threads (0: one per core).
+    explicit FaceBvh(const std::vector<BvhTriangle>& triangles, int threads = 0);
 
     // The nearest triangle met at a distance in [nearest, farthest]; false
     // when there is none. A ray in a triangle's plane meets it nowhere, as a
-    // triangle seen edge-on covers no pixel.
+    // triangle seen edge-on covers no pixel. A ray through an edge or corner
+    // meets one of the triangles there (the same one every time).
+    bool nearestHit(const float origin[3], const float direction[3], float nearest, float farthest, BvhHit& hit) const;
     bool nearestHit(const double origin[3], const double direction[3], double nearest, double farthest,
                     BvhHit& hit) const;
+    // The same for `count` rays from one origin, each with its own unit
+    // direction: hits[i] for directions[i], triangle -1 where none is met.
+    // Neighbouring rays (a row of a map) go through together, four or eight
+    // at a time, which is where this is fast.
+    void nearestHits(const float origin[3], const float (*directions)[3], int count, float nearest, float farthest,
+                     BvhHit* hits) const;
 
-    int triangleCount() const { return static_cast<int>(prepared_.size()); }
+    int triangleCount() const { return triangleCount_; }
 
-private:
+    // Depth-first order, the first child right after its parent: 32 bytes,
+    // two to a cache line.
     struct Node {
         float low[3], high[3];
-        // Leaf: first triangle in order_ and count; inner: count 0, children at
-        // this index + 1 and at `first`.
+        // Leaf: count > 0 triangles in block `first`; inner: count 0, children
+        // at this index + 1 and at `first`.
         int32_t first = 0, count = 0;
     };
-    int build(int begin, int end, std::vector<double>& centres);
-
-    // A triangle ready for the hit test, stored in leaf order.
-    struct Prepared {
-        double a[3], e1[3], e2[3];
-        double normal[3], offset;  // the plane: normal . p = offset, normal = e1 x e2
-        double flatness;           // |det| at or below this: the ray runs in the triangle's plane
-        int index;                 // position in the list given
+    // A leaf's triangles corner by corner and axis by axis, so that one load
+    // gives the same coordinate of eight triangles. Lanes past the leaf's
+    // count repeat its first triangle.
+    struct Block {
+        float a[3][blockWidth], b[3][blockWidth], c[3][blockWidth];
+        int32_t index[blockWidth];
     };
-    std::vector<BvhTriangle> triangles_;
-    std::vector<int> order_;
+
+private:
+    int triangleCount_ = 0;
     std::vector<Node> nodes_;
-    std::vector<Prepared> prepared_;
+    std::vector<Block> blocks_;
 };

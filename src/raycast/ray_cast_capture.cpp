@@ -6,14 +6,13 @@
 #include "core/projection.h"
 #include "geometry/dxf_mesh.h"
 #include "geometry/map_disc.h"
+#include "raycast/row_pool.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <system_error>
-#include <thread>
+#include <cstring>
 
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
@@ -25,6 +24,8 @@ namespace {
 int wrapIndex(int i, int size, int wrap)
 {
     if (wrap == GL_REPEAT) {
+        // Textures GL holds are mostly a power of two a side: a mask then does.
+        if ((size & (size - 1)) == 0) return i & (size - 1);
         i %= size;
         return i < 0 ? i + size : i;
     }
@@ -33,49 +34,65 @@ int wrapIndex(int i, int size, int wrap)
 }
 
 // Coordinate before filtering: GL_CLAMP holds it in [0, 1], the others let it run.
-double wrapCoordinate(double s, int wrap) { return wrap == GL_CLAMP ? std::clamp(s, 0.0, 1.0) : s; }
+float wrapCoordinate(float s, int wrap) { return wrap == GL_CLAMP ? std::clamp(s, 0.0f, 1.0f) : s; }
 
-unsigned char toByte(double value)
+unsigned char toByte(float value)
 {
-    const double scaled = std::floor(value * 255 + 0.5);
-    return static_cast<unsigned char>(std::clamp(scaled, 0.0, 255.0));
+    const float scaled = std::floor(value * 255 + 0.5f);
+    return static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
+}
+
+void prefetch(const unsigned char* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
 }
 
 void copyCorner(const Vec3& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
 }  // namespace
 
-void sampleBilinear(const SampledImage& sampled, double s, double t, double rgb[3])
+void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
 {
+    // A texel's bytes as four floats: one load and one conversion.
+    typedef float Texel __attribute__((vector_size(16)));
+    typedef unsigned char TexelBytes __attribute__((vector_size(4)));
     rgb[0] = rgb[1] = rgb[2] = 0;
     const Picture& image = sampled.picture;
     if (image.width < 1 || image.height < 1 || !image.pixels) return;
-    const double u = wrapCoordinate(s, sampled.wrapS) * image.width - 0.5;
-    const double v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5;
-    const double iFloor = std::floor(u), jFloor = std::floor(v);
-    const double a = u - iFloor, b = v - jFloor;
+    const float u = wrapCoordinate(s, sampled.wrapS) * image.width - 0.5f;
+    const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
+    const float iFloor = std::floor(u), jFloor = std::floor(v);
+    const float a = u - iFloor, b = v - jFloor;
     // Far outside the picture every index wraps or clamps alike; keep the int in range.
-    const int i0 = static_cast<int>(std::clamp(iFloor, -2.0e9, 2.0e9));
-    const int j0 = static_cast<int>(std::clamp(jFloor, -2.0e9, 2.0e9));
+    const int i0 = static_cast<int>(std::clamp(iFloor, -2.0e9f, 2.0e9f));
+    const int j0 = static_cast<int>(std::clamp(jFloor, -2.0e9f, 2.0e9f));
     const int is[2] = {wrapIndex(i0, image.width, sampled.wrapS), wrapIndex(i0 + 1, image.width, sampled.wrapS)};
     const int js[2] = {wrapIndex(j0, image.height, sampled.wrapT), wrapIndex(j0 + 1, image.height, sampled.wrapT)};
-    const double wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
+    const float wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
+    const size_t bytes = image.byteCount();
+    Texel sum = {};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
             if (is[x] < 0 || js[y] < 0) continue;  // the border is black
-            const unsigned char* p = image.row(js[y]) + static_cast<size_t>(is[x]) * 3;
-            const double w = wi[x] * wj[y];
-            rgb[0] += w * p[0], rgb[1] += w * p[1], rgb[2] += w * p[2];
+            // Four bytes from the texel on (the fourth is the next texel's red,
+            // weighed by nothing), three at the picture's very end.
+            TexelBytes texel = {};
+            const size_t at = static_cast<size_t>(js[y]) * image.rowBytes + static_cast<size_t>(is[x]) * 3;
+            if (at + 4 <= bytes)
+                std::memcpy(&texel, image.pixels.get() + at, 4);
+            else
+                std::memcpy(&texel, image.pixels.get() + at, 3);
+            sum += __builtin_convertvector(texel, Texel) * (wi[x] * wj[y]);
         }
-    for (int k = 0; k < 3; ++k) rgb[k] /= 255;
+    for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
 }
 
 MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
 {
-    // The strip DxfMesh::draw sends: corners 1, 0, 2, 3 with these coordinates.
-    static const double stripCoordinates[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
-    static const int stripCorners[4] = {1, 0, 2, 3};
-
     GLfloat current[4] = {1, 1, 1, 1};
     glGetFloatv(GL_CURRENT_COLOR, current);
     for (int k = 0; k < 4; ++k) colour[k] = current[k];
@@ -83,29 +100,51 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<int> imageOfLevel(DxfMesh::levelCount, -1);
+    for (int i = 0; i < DxfMesh::levelCount; ++i) {
+        const DxfLevel& level = mesh.levels[i];
+        if (level.faceCount == 0 || !level.named) continue;
+        SampledImage picture;
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, level.texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &picture.wrapS);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &picture.wrapT);
+        if (width > 0 && height > 0 && allocatePicture(picture.picture, width, height))
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.picture.pixels.get());
+        imageOfLevel[i] = static_cast<int>(images.size());
+        images.push_back(std::move(picture));
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    addTriangles(mesh, imageOfLevel);
+}
+
+MeshEnvironment::MeshEnvironment(const DxfMesh& mesh, std::vector<SampledImage> levelPictures)
+{
+    std::vector<int> imageOfLevel(DxfMesh::levelCount, -1);
+    for (int i = 0; i < DxfMesh::levelCount && i < static_cast<int>(levelPictures.size()); ++i) {
+        if (mesh.levels[i].faceCount == 0 || !levelPictures[i].picture.pixels) continue;
+        imageOfLevel[i] = static_cast<int>(images.size());
+        images.push_back(std::move(levelPictures[i]));
+    }
+    addTriangles(mesh, imageOfLevel);
+}
+
+void MeshEnvironment::addTriangles(const DxfMesh& mesh, const std::vector<int>& imageOfLevel)
+{
+    // The strip DxfMesh::draw sends: corners 1, 0, 2, 3 with these coordinates.
+    static const float stripCoordinates[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
+    static const int stripCorners[4] = {1, 0, 2, 3};
     std::vector<BvhTriangle> triangles;
-    for (const DxfLevel& level : mesh.levels) {
-        if (level.faceCount == 0) continue;
-        int image = -1;
-        if (level.named) {
-            SampledImage picture;
-            GLint width = 0, height = 0;
-            glBindTexture(GL_TEXTURE_2D, level.texture);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &picture.wrapS);
-            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &picture.wrapT);
-            if (width > 0 && height > 0 && allocatePicture(picture.picture, width, height))
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, picture.picture.pixels.get());
-            image = static_cast<int>(images.size());
-            images.push_back(std::move(picture));
-        }
+    for (int i = 0; i < DxfMesh::levelCount; ++i) {
+        const DxfLevel& level = mesh.levels[i];
         for (const DxfFace& face : level.faces) {
             // Triangles (v0, v1, v2) and (v1, v2, v3) of the four-vertex strip.
             for (int first = 0; first < 2; ++first) {
                 BvhTriangle triangle;
                 Corners corner;
-                corner.image = image;
+                corner.image = imageOfLevel[i];
                 double* points[3] = {triangle.a, triangle.b, triangle.c};
                 for (int k = 0; k < 3; ++k) {
                     const int vertex = first + k;
@@ -118,26 +157,77 @@ MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
             }
         }
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     bvh = FaceBvh(std::move(triangles));
 }
 
+void MapEnvironment::coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                                  unsigned char (*rgb)[3]) const
+{
+    for (int i = 0; i < count; ++i) colourAlong(origin, directions[i], rgb[i]);
+}
+
+// Where on its level's picture a hit lies: (s, t) from the corners' coordinates.
+bool MeshEnvironment::pictureCoordinates(const BvhHit& hit, float& s, float& t) const
+{
+    const Corners& corner = corners[hit.triangle];
+    if (corner.image < 0) return false;
+    const float u = float(hit.u), v = float(hit.v), w = 1 - u - v;
+    s = w * corner.s[0] + u * corner.s[1] + v * corner.s[2];
+    t = w * corner.t[0] + u * corner.t[1] + v * corner.t[2];
+    return true;
+}
+
+void MeshEnvironment::colourOf(const BvhHit& hit, unsigned char rgb[3]) const
+{
+    float value[3] = {1, 1, 1}, s, t;
+    if (pictureCoordinates(hit, s, t)) sampleBilinear(images[corners[hit.triangle].image], s, t, value);
+    for (int k = 0; k < 3; ++k) rgb[k] = toByte(value[k] * colour[k]);
+}
+
+// GL clips the one-pixel view at the capture's near and far planes; along its
+// axis the depth is the distance.
 bool MeshEnvironment::colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const
 {
-    // GL clips the one-pixel view at the capture's near and far planes; along
-    // its axis the depth is the distance.
     BvhHit hit;
     if (!bvh.nearestHit(origin, direction, captureNearPlane, captureFarPlane, hit)) return false;
-    const Corners& corner = corners[hit.triangle];
-    double value[3] = {1, 1, 1};
-    if (corner.image >= 0) {
-        const double w = 1 - hit.u - hit.v;
-        const double s = w * corner.s[0] + hit.u * corner.s[1] + hit.v * corner.s[2];
-        const double t = w * corner.t[0] + hit.u * corner.t[1] + hit.v * corner.t[2];
-        sampleBilinear(images[corner.image], s, t, value);
-    }
-    for (int k = 0; k < 3; ++k) rgb[k] = toByte(value[k] * colour[k]);
+    colourOf(hit, rgb);
     return true;
+}
+
+void MeshEnvironment::coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                                   unsigned char (*rgb)[3]) const
+{
+    constexpr int chunk = 64;
+    const float from[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
+    float along[chunk][3];
+    BvhHit hits[chunk];
+    for (int first = 0; first < count; first += chunk) {
+        const int n = std::min(chunk, count - first);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k) along[i][k] = float(directions[first + i][k]);
+        bvh.nearestHits(from, along, n, float(captureNearPlane), float(captureFarPlane), hits);
+        // The pictures are larger than the caches and neighbouring rays land
+        // texels apart: every texel the samples will read is asked for first,
+        // so that the memory fetches overlap instead of queueing one by one.
+        for (int i = 0; i < n; ++i) {
+            float s, t;
+            if (hits[i].triangle < 0 || !pictureCoordinates(hits[i], s, t)) continue;
+            const SampledImage& sampled = images[corners[hits[i].triangle].image];
+            const Picture& image = sampled.picture;
+            if (image.width < 1 || image.height < 1 || !image.pixels) continue;
+            auto texelIndex = [](float x, int size) {
+                return std::clamp(static_cast<int>(std::clamp(std::floor(x), -1.0f, float(size))), 0, size - 1);
+            };
+            const int column = texelIndex(wrapCoordinate(s, sampled.wrapS) * image.width, image.width);
+            const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
+            for (int r = 0; r < 2; ++r) {
+                const int row = texelIndex(v + r, image.height);
+                prefetch(image.row(row) + static_cast<size_t>(column) * 3);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (hits[i].triangle >= 0) colourOf(hits[i], rgb[first + i]);
+    }
 }
 
 void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
@@ -151,43 +241,39 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
     double origin[3];
     for (int i = 0; i < 3; ++i) origin[i] = m[0][i] * eyePoint[0] + m[1][i] * eyePoint[1] + m[2][i] * eyePoint[2];
 
-    // Rows are handed out a few at a time to whichever thread is free, so a
-    // thread that starts late on a busy machine simply takes fewer of them.
-    constexpr int rowsPerTake = 4;
-    std::atomic<int> nextRow{0};
-    auto castRows = [&]() {
-        for (;;) {
-            const int first = nextRow.fetch_add(rowsPerTake);
-            if (first >= size) return;
-            for (int r = first; r < std::min(size, first + rowsPerTake); ++r) {
-                unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
-                for (int c = 0; c < size; ++c) {
-                    unsigned char* texel = row + static_cast<size_t>(c) * 3;
-                    texel[0] = texel[1] = texel[2] = 0;
-                    double x, y;
-                    if (!mapDiscPoint(c, r, size, x, y)) continue;
-                    const double z = std::sqrt(1 - (x * x + y * y));
-                    const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
-                    double direction[3];
-                    for (int i = 0; i < 3; ++i)
-                        direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
-                    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                                                    direction[2] * direction[2]);
-                    for (double& d : direction) d /= length;
-                    environment.colourAlong(origin, direction, texel);
-                }
-            }
+    // Each row is one piece of work for the row pool: rows near the top and
+    // bottom hold few texels of the disc, and whichever thread is free takes
+    // the next. A row's texels of the disc go to the environment together, a
+    // stretch at a time.
+    constexpr int stretch = 64;
+    auto castRow = [&](int r) {
+        unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
+        std::fill(row, row + static_cast<size_t>(size) * 3, 0);
+        double directions[stretch][3];
+        unsigned char colours[stretch][3];
+        int columns[stretch];
+        int pending = 0;
+        auto flush = [&] {
+            std::fill(&colours[0][0], &colours[0][0] + 3 * pending, 0);
+            environment.coloursAlong(origin, directions, pending, colours);
+            for (int i = 0; i < pending; ++i) std::copy_n(colours[i], 3, row + static_cast<size_t>(columns[i]) * 3);
+            pending = 0;
+        };
+        for (int c = 0; c < size; ++c) {
+            double x, y;
+            if (!mapDiscPoint(c, r, size, x, y)) continue;
+            const double z = std::sqrt(1 - (x * x + y * y));
+            const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
+            double* direction = directions[pending];
+            for (int i = 0; i < 3; ++i)
+                direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
+            const double inverseLength =
+                1 / std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+            for (int i = 0; i < 3; ++i) direction[i] *= inverseLength;
+            columns[pending++] = c;
+            if (pending == stretch) flush();
         }
+        if (pending > 0) flush();
     };
-
-    int count = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
-    count = std::clamp(count, 1, size);
-    std::vector<std::thread> workers;
-    try {
-        for (int started = 1; started < count; ++started) workers.emplace_back(castRows);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked: those started and this one share the rows.
-    }
-    castRows();
-    for (std::thread& worker : workers) worker.join();
+    castRowsOnAllCores(size, threads, castRow);
 }

@@ -20,6 +20,12 @@ class MapEnvironment {
 public:
     virtual ~MapEnvironment() = default;
     virtual bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const = 0;
+    // The colours along `count` rays from one origin (neighbouring texels of a
+    // row); a ray that meets nothing leaves its rgb as it was. By default one
+    // colourAlong per ray; an environment that can follow several rays at once
+    // does so here.
+    virtual void coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                              unsigned char (*rgb)[3]) const;
 };
 
 // A picture as a GL texture holds it: 8-bit RGB rows bottom first (row j at
@@ -31,7 +37,7 @@ struct SampledImage {
 
 // Bilinear sample at (s, t) as GL's GL_LINEAR filter takes it from level 0:
 // GL_CLAMP blends with the black border beyond the edge texels.
-void sampleBilinear(const SampledImage& image, double s, double t, double rgb[3]);
+void sampleBilinear(const SampledImage& image, float s, float t, float rgb[3]);
 
 // The environment mesh as GL draws it: each quadrilateral as the two
 // triangles of its strip, the strip's texture coordinates per corner, every
@@ -44,23 +50,36 @@ public:
     // on textured ones, is GL's current colour. Needs the mesh's GL context
     // current; changes the GL_TEXTURE_2D binding.
     explicit MeshEnvironment(const DxfMesh& mesh);
+    // The same without GL: `levelPictures` holds one picture per level of the
+    // mesh (an empty one for an untextured level), as the upload would have
+    // left it; untextured levels are white, textured ones unmodulated.
+    MeshEnvironment(const DxfMesh& mesh, std::vector<SampledImage> levelPictures);
 
     bool colourAlong(const double origin[3], const double direction[3], unsigned char rgb[3]) const override;
+    void coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                      unsigned char (*rgb)[3]) const override;
     int triangleCount() const { return bvh.triangleCount(); }
 
 private:
+    // The mesh's triangles, each corner with its strip's texture coordinates;
+    // imageOfLevel[i] is level i's index into images, or -1.
+    void addTriangles(const DxfMesh& mesh, const std::vector<int>& imageOfLevel);
+    bool pictureCoordinates(const BvhHit& hit, float& s, float& t) const;
+    void colourOf(const BvhHit& hit, unsigned char rgb[3]) const;
+
     struct Corners {
-        double s[3], t[3];
+        float s[3], t[3];
         int image;  // index into images, or -1: untextured
     };
     FaceBvh bvh;
     std::vector<Corners> corners;
     std::vector<SampledImage> images;
-    double colour[4] = {1, 1, 1, 1};
+    float colour[4] = {1, 1, 1, 1};
 };
 
 // Fills `bottomFirst` (size x size RGB, GL row order: row 0 at y = -1) with the
 // map the per-texel capture would draw for this eye point and turn; texels
-// outside the disc are black. Size at least 2. `threads` 0: one per core.
+// outside the disc are black. Size at least 2. `threads` 0: one per core
+// (the row pool's threads, see row_pool.h).
 void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
                    unsigned char* bottomFirst, int threads = 0);

@@ -228,6 +228,12 @@ TEST_F(MainLoop, CaptureAsksNothingAndFailsWhenNoWindowCanBeMade)
     fakeFailStep(FakeStep::createWindow);
     ProgramOptions options;
     options.capture = CaptureMode::six;
+    // The ray cast makes no window at all, so none failing stops it.
+    EXPECT_EQ(runProgram(platformInstance(), options), 0);
+    EXPECT_EQ(countCalls("createWindow"), 0);
+    expectBoxes({});
+    // The per-texel method needs one.
+    options.captureMethod = CaptureMethod::perTexelGl;
     EXPECT_EQ(runProgram(platformInstance(), options), 1);
     // No start-up question, no display mode: straight to a window, which fails.
     expectBoxes({{"Chyba pri tvorbe okna.", "ERROR", boxOk | boxIconWarning}});

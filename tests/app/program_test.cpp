@@ -54,6 +54,22 @@ void makeData(const char* settings)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// How two maps of the same size differ: the mean difference per channel and
+// the share of channels off by more than 8.
+struct Differences {
+    double mean = 0, farOffShare = 0;
+};
+Differences differences(const std::string& a, const std::string& b)
+{
+    long long total = 0, farOff = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        const int difference = std::abs(int(a[k] & 0xFF) - int(b[k] & 0xFF));
+        total += difference;
+        farOff += difference > 8;
+    }
+    return {double(total) / double(a.size()), double(farOff) / double(a.size())};
+}
+
 TEST(Program, HelpAndVersion)
 {
     ScratchDirectory directory;
@@ -250,9 +266,68 @@ TEST(Program, CapturesTheEnvironmentByEitherMethodAtAnySize)
     EXPECT_TRUE(contains(gl.out, "wrote ./spheremap.raw\n")) << gl.out;
     const std::string byGl = readWholeFile("spheremap.raw");
     ASSERT_EQ(byGl.size(), byRays.size());
-    long long total = 0;
-    for (size_t k = 0; k < byGl.size(); ++k) total += std::abs(int(byGl[k] & 0xFF) - int(byRays[k] & 0xFF));
-    EXPECT_LE(double(total) / byGl.size(), 0.5);
+    EXPECT_LE(differences(byGl, byRays).mean, 0.5);
+}
+
+#ifndef _WIN32
+// The ray cast reads the environment's files itself: with no display and no
+// GL driver to be found (Mesa's drivers and the EGL and GLX vendor libraries
+// pointed nowhere), it writes the same map, while the per-texel method, which
+// needs GL, can't start.
+TEST(Program, CapturesWithNoDisplayAndNoGl)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    Outcome normal = runProgram("--capture six --size 64");
+    ASSERT_EQ(normal.status, 0) << normal.err;
+    const std::string maps = readWholeFile("spheremap_top.raw");
+    ASSERT_EQ(maps.size(), 64u * 64 * 3);
+    fs::remove("spheremap_top.raw");
+    const std::string noGl =
+        "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent "
+        "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/none.json "
+        "__GLX_VENDOR_LIBRARY_NAME=none '" LUMIVANE_PROGRAM "' ";
+    const int rays = runCommand("/usr/bin/env", noGl + "--capture six --size 64", "out.txt", "err.txt");
+    EXPECT_EQ(rays, 0) << readWholeFile("err.txt");
+    EXPECT_TRUE(readWholeFile("spheremap_top.raw") == maps);
+    const std::string out = readWholeFile("out.txt");
+    for (const char* line : {"reading time: ", "capture time: ", "writing time: "})
+        EXPECT_TRUE(contains(out, line)) << out;
+    EXPECT_EQ(runCommand("/usr/bin/env", noGl + "--capture single --size 64 --method gl", "out.txt", "err.txt"), 1);
+}
+#endif
+
+// Pictures whose sides are no power of two: GL's upload rescales them, and
+// the ray cast, reading them itself, samples them as rescaled the same way.
+TEST(Program, RayCastSamplesPicturesAsTheUploadRescaledThem)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    const char* const faces[6] = {"front", "back", "left", "right", "top", "down"};
+    const int sides[6][2] = {{300, 200}, {200, 300}, {100, 60}, {700, 700}, {384, 96}, {130, 520}};
+    for (int f = 0; f < 6; ++f) {
+        const int width = sides[f][0], height = sides[f][1];
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+                p[0] = static_cast<unsigned char>(x * 255 / width), p[1] = static_cast<unsigned char>(y * 255 / height);
+                p[2] = static_cast<unsigned char>((x / 7 + y / 5) % 2 ? 220 : 30);
+            }
+        const std::string path = std::string("data/") + faces[f] + ".jpg";
+        fs::remove(path);  // a link into the source tree: never written through
+        writeWholeFile(path, encodeJpeg(width, height, pixels));
+    }
+    Outcome rays = runProgram("--capture single --size 128");
+    ASSERT_EQ(rays.status, 0) << rays.err;
+    const std::string byRays = readWholeFile("spheremap.raw");
+    Outcome gl = runProgram("--capture single --size 128 --method gl");
+    ASSERT_EQ(gl.status, 0) << gl.err;
+    const std::string byGl = readWholeFile("spheremap.raw");
+    ASSERT_EQ(byGl.size(), byRays.size());
+    const Differences d = differences(byGl, byRays);
+    EXPECT_LE(d.mean, 0.5);
+    EXPECT_LE(d.farOffShare, 0.005);
 }
 
 // The map file's pixels bottom row first, whichever format wrote it.

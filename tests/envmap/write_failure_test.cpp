@@ -190,13 +190,23 @@ protected:
     ScratchDirectory scratch;
 };
 
+// Each failure says which file, the system's reason and that the earlier map is kept.
 TEST_F(ProgramWriteFailure, BatchCaptureFailsAndKeepsTheEarlierMap)
 {
     for (const FailedStep& failure : rawSteps) {
         SCOPED_TRACE(failure.name);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(run(failure, CaptureMode::single, nullptr, 0), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
         expectWriteTried();
         expectEarlierFileOnly("spheremap.raw", true);
+        const bool open = failure.step == FakeStep::openOutputFile;
+        const bool refused = open || failure.step == FakeStep::replaceFile;
+        const std::string line =
+            std::string("lumivane: ") +
+            (open ? "can't create spheremap.raw.part for spheremap.raw: " : "can't write spheremap.raw: ") +
+            (refused ? "Permission denied" : "No space left on device") + "; the earlier spheremap.raw is kept\n";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
     }
 }
 

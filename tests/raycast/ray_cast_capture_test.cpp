@@ -126,9 +126,8 @@ DxfTestFace faceOn(const std::string& layer, const Vec3& a, const Vec3& b, const
 // A closed lumpy ball around the origin: a latitude-longitude grid with a
 // random radius per vertex, triangles at the poles, faces on four layers of
 // which two name no picture and stay untextured.
-std::vector<DxfTestFace> lumpyBall(unsigned seed)
+std::vector<DxfTestFace> lumpyBall(unsigned seed, int rings = 10, int segments = 16)
 {
-    const int rings = 10, segments = 16;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> radius(1.5, 3.0);
     std::vector<std::vector<Vec3>> points(rings + 1, std::vector<Vec3>(segments));
@@ -159,6 +158,25 @@ std::vector<DxfTestFace> lumpyBall(unsigned seed)
 }
 
 const Vec3 origin(0, 0, 0);
+
+// Every layer naming a picture (a line ending in _jpg or _bmp) renamed to one
+// that names none, so that the whole environment is drawn in the current colour.
+std::string untextured(const std::string& dxf)
+{
+    std::string out;
+    for (size_t at = 0; at < dxf.size();) {
+        size_t end = dxf.find('\n', at);
+        if (end == std::string::npos) end = dxf.size();
+        std::string line = dxf.substr(at, end - at);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.pop_back();
+        const std::string suffix = line.size() > 4 ? line.substr(line.size() - 4) : "";
+        if (suffix == "_jpg" || suffix == "_bmp") line = "plain_a";
+        out += line + (cr ? "\r" : "") + (end < dxf.size() ? "\n" : "");
+        at = end + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -268,6 +286,42 @@ TEST_F(RayCastCapture, RaysThatMeetNothingAndFacesSeenEdgeOnStayBlack)
     }
 }
 
+// Closed environments in one colour, cast at every texel of large maps: a
+// black texel inside the disc is a ray that slipped between the triangles of
+// an edge (the diagonal of a face, or the seam of two faces) or through a
+// corner. The shipped cube, the cube split into 6 x 48 x 48 faces and a lumpy
+// ball of 2,560 faces, from the centre and off it.
+TEST_F(RayCastCapture, NoRaySlipsThroughAClosedMesh)
+{
+    const std::string shipped = readWholeFile("data/environment_jpg.dxf");
+    ASSERT_FALSE(shipped.empty());
+    ScratchDirectory scratch;
+    writeWholeFile("data/split_plain.dxf", untextured(readWholeFile(writeTestEnvironment(scratch.path(), 48))));
+    writeWholeFile("data/shipped_plain.dxf", untextured(shipped));
+    writeWholeFile("data/ball_plain.dxf", untextured(dxfText(lumpyBall(5, 40, 64))));
+    struct Case {
+        const char* file;
+        int triangles;
+    };
+    const Case cases[] = {{"data/shipped_plain.dxf", 12},
+                          {"data/split_plain.dxf", 2 * 6 * 48 * 48},
+                          {"data/ball_plain.dxf", 2 * 40 * 64}};
+    for (const Case& c : cases) {
+        DxfMesh mesh(c.file);
+        const MeshEnvironment environment(mesh);
+        ASSERT_EQ(environment.triangleCount(), c.triangles) << c.file;
+        // A map holds nearly every direction; two orientations put the seams
+        // and diagonals at other texels.
+        for (int size : {256, 1024, 2048})
+            for (const Vec3& eye : {origin, Vec3(0.12f, -0.07f, 0.05f)})
+                for (int o : {int(MapOrientation::front), int(MapOrientation::top)}) {
+                    const auto map = castMap(environment, size, eye, static_cast<MapOrientation>(o));
+                    EXPECT_EQ(discMismatches(map, size), 0) << c.file << " at " << size << ", orientation " << o
+                                                            << ", eye " << eye.x << " " << eye.y << " " << eye.z;
+                }
+    }
+}
+
 TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheMap)
 {
     ScratchDirectory scratch;
@@ -279,4 +333,37 @@ TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheMap)
     castSphereMap(environment, size, origin, turn, one.data(), 1);
     castSphereMap(environment, size, origin, turn, many.data(), 7);
     EXPECT_TRUE(one == many);
+}
+
+// A hierarchy large enough to be built on several threads is the same one as
+// built on one: every ray meets the same triangle at the same place.
+TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheHierarchy)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(-5, 5);
+    std::vector<BvhTriangle> triangles(70000);
+    for (BvhTriangle& t : triangles)
+        for (double* corner : {t.a, t.b, t.c})
+            for (int axis = 0; axis < 3; ++axis) corner[axis] = coordinate(random);
+    const FaceBvh oneThread(triangles, 1), everyCore(triangles, 0);
+    ASSERT_EQ(oneThread.triangleCount(), 70000);
+    std::uniform_real_distribution<float> direction(-1, 1);
+    std::vector<float> rays;
+    for (int i = 0; i < 4096; ++i) {
+        float d[3] = {direction(random), direction(random), direction(random)};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (float x : d) rays.push_back(x / length);
+    }
+    const float eye[3] = {0.5f, -0.25f, 0.1f};
+    const auto directions = reinterpret_cast<const float(*)[3]>(rays.data());
+    std::vector<BvhHit> a(4096), b(4096);
+    oneThread.nearestHits(eye, directions, 4096, 0.1f, 100.0f, a.data());
+    everyCore.nearestHits(eye, directions, 4096, 0.1f, 100.0f, b.data());
+    int met = 0;
+    for (int i = 0; i < 4096; ++i) {
+        met += a[i].triangle >= 0;
+        ASSERT_EQ(a[i].triangle, b[i].triangle) << "ray " << i;
+        ASSERT_EQ(a[i].distance, b[i].distance) << "ray " << i;
+    }
+    EXPECT_GT(met, 3000);
 }

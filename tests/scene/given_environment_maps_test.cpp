@@ -120,8 +120,8 @@ double viewDifference(const Pixels& map)
     long long total = 0, count = 0;
     for (int y = 8; y < viewSide - 8; ++y)
         for (int x = 8; x < viewSide - 8; ++x) {
-            double rgb[3];
-            sampleBilinear(image, (x + 0.5) / viewSide, (y + 0.5) / viewSide, rgb);
+            float rgb[3];
+            sampleBilinear(image, (x + 0.5f) / viewSide, (y + 0.5f) / viewSide, rgb);
             const unsigned char* got = &frame[(static_cast<size_t>(y) * viewSide + x) * 3];
             for (int k = 0; k < 3; ++k) total += std::abs(int(got[k]) - int(std::lround(rgb[k] * 255)));
             count += 3;

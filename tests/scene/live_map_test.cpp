@@ -14,9 +14,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -111,17 +110,28 @@ TEST(LiveMap, TheObjectMirrorsTheMapOfTheCamerasTurnUntilVAgain)
         EXPECT_EQ(magentaPixels(sixMaps), 0);
     }
 
-    // Turned, the camera gets its own map on a later frame; B changes nothing meanwhile.
+    // Turned, the camera gets its own map in the very frame; B changes nothing meanwhile.
     const Camera start = *scene.camera;
     scene.camera->turn(0.6f, 0.25f);
     const Pixels turned = expectedMap(*scene.camera, *scene.environmentMesh);
     keys['B'] = true;
     fixture.frame();
-    scene.liveMap->waitForRequested();
-    fixture.frame();
     EXPECT_TRUE(frameState.useSixMaps);
     EXPECT_FALSE(keys['B']);
     EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == turned);
+
+    // The lag: over frames of a camera turning a little every frame, the map
+    // each frame shows is the map of one of the turns so far; how many frames
+    // back that turn lies is the lag, and it is 0.
+    std::vector<Pixels> recent;
+    for (int frame = 0; frame < 6; ++frame) {
+        scene.camera->turn(0.05f, -0.02f);
+        recent.insert(recent.begin(), expectedMap(*scene.camera, *scene.environmentMesh));
+        fixture.frame();
+        const Pixels shown = liveTexture(scene.liveMap->texture());
+        const int lag = int(std::find(recent.begin(), recent.end(), shown) - recent.begin());
+        EXPECT_EQ(lag, 0) << "frame " << frame << (lag == int(recent.size()) ? ": a map of no turn asked for" : "");
+    }
 
     *scene.camera = start;
     keys['V'] = true;
@@ -141,7 +151,6 @@ TEST(LiveMap, SurvivesTheRebuildOfTheScene)
     fixture.frame();
     fixture.scene->camera->turn(0.3f, 0);
     fixture.frame();
-    // Destroyed while its worker may still be computing: the worker is joined.
     fixture.destroy();
     ASSERT_TRUE(fixture.build());
     fixture.frame();
@@ -179,7 +188,6 @@ TEST(LiveMap, ATurnedCameraSeesTheFrameOfAMapMadeForItsTurn)
             fixture.frame();
         }
         EXPECT_TRUE(frameState.liveMap);
-        scene.liveMap->waitForRequested();
         fixture.frame();
         fixture.frame();
         const Pixels frame = readFrame();
@@ -192,12 +200,11 @@ TEST(LiveMap, ATurnedCameraSeesTheFrameOfAMapMadeForItsTurn)
         << "mean difference " << meanDifference(turnedInLiveMode, switchedWhenTurned);
 }
 
-// A camera that turns every frame: the frame takes finished maps while the
-// worker computes the next one, never waiting for it; when the camera stops,
-// the texture ends as the map of the last turn. (In the thread-sanitizer
-// build a frame that takes a map the worker has just finished shows any
-// exchange of buffers done without the lock.)
-TEST(LiveMap, FramesTakeFinishedMapsWhileTheWorkerComputes)
+// A camera that turns every frame: each frame casts and uploads one map, its
+// own; when the camera stops, frames upload nothing and the texture keeps
+// the map of the last turn. (In the thread-sanitizer build the row pool's
+// threads write the map's rows while the frame waits for them.)
+TEST(LiveMap, EachFrameOfATurningCameraUploadsOneMap)
 {
     SceneFixture fixture;
     frameState = FrameState();
@@ -207,20 +214,16 @@ TEST(LiveMap, FramesTakeFinishedMapsWhileTheWorkerComputes)
     keys['V'] = true;
     fixture.frame();
     ASSERT_NE(scene.liveMap, nullptr);
-    // Every frame asks for a new map and none waits; a short pause between
-    // frames lets the worker finish some of them. The frame count only bounds
-    // the loop on a very busy machine.
-    int takenWithoutWaiting = 0;
-    for (int k = 0; k < 400 && takenWithoutWaiting < 3; ++k) {
+    for (int k = 0; k < 20; ++k) {
         const long long before = scene.liveMap->uploads();
         scene.camera->turn(0.01f, 0.005f);
         fixture.frame();
-        takenWithoutWaiting += scene.liveMap->uploads() > before;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(scene.liveMap->uploads(), before + 1) << "frame " << k;
     }
-    EXPECT_GE(takenWithoutWaiting, 1);
-    scene.liveMap->waitForRequested();
+    const long long turned = scene.liveMap->uploads();
     fixture.frame();
+    fixture.frame();
+    EXPECT_EQ(scene.liveMap->uploads(), turned);
     EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == expectedMap(*scene.camera, *scene.environmentMesh));
     frameState = FrameState();
 }
