@@ -7,7 +7,7 @@
 // point (x, y) with x and y running from -1 at the first texel to 1 at the
 // last; true when the point lies on the disc (x^2 + y^2 <= 1), so the texel
 // is drawn. Size at least 2.
-// Inline: the ray cast asks it for every texel.
+// The same test renderSphereMap and castSphereMap make for every texel.
 inline bool mapDiscPoint(int column, int row, int size, double& x, double& y)
 {
     x = (static_cast<double>(column) / (size - 1) - 0.5) * 2;

@@ -5,7 +5,6 @@
 
 #include "core/projection.h"
 #include "geometry/dxf_mesh.h"
-#include "geometry/map_disc.h"
 #include "raycast/row_pool.h"
 
 #include <GL/gl.h>
@@ -36,11 +35,9 @@ int wrapIndex(int i, int size, int wrap)
 // Coordinate before filtering: GL_CLAMP holds it in [0, 1], the others let it run.
 float wrapCoordinate(float s, int wrap) { return wrap == GL_CLAMP ? std::clamp(s, 0.0f, 1.0f) : s; }
 
-unsigned char toByte(float value)
-{
-    const float scaled = std::floor(value * 255 + 0.5f);
-    return static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
-}
+// Rounded to the nearest level. Clamped first, the value is not negative, so
+// the conversion's truncation is the floor (and needs no call to floor).
+unsigned char toByte(float value) { return static_cast<unsigned char>(std::clamp(value * 255 + 0.5f, 0.0f, 255.0f)); }
 
 void prefetch(const unsigned char* address)
 {
@@ -209,24 +206,31 @@ void MeshEnvironment::coloursAlong(const double origin[3], const double (*direct
         // The pictures are larger than the caches and neighbouring rays land
         // texels apart: every texel the samples will read is asked for first,
         // so that the memory fetches overlap instead of queueing one by one.
+        float s[chunk], t[chunk];
+        const SampledImage* picture[chunk];
         for (int i = 0; i < n; ++i) {
-            float s, t;
-            if (hits[i].triangle < 0 || !pictureCoordinates(hits[i], s, t)) continue;
+            picture[i] = nullptr;
+            if (hits[i].triangle < 0 || !pictureCoordinates(hits[i], s[i], t[i])) continue;
             const SampledImage& sampled = images[corners[hits[i].triangle].image];
+            picture[i] = &sampled;
             const Picture& image = sampled.picture;
             if (image.width < 1 || image.height < 1 || !image.pixels) continue;
             auto texelIndex = [](float x, int size) {
                 return std::clamp(static_cast<int>(std::clamp(std::floor(x), -1.0f, float(size))), 0, size - 1);
             };
-            const int column = texelIndex(wrapCoordinate(s, sampled.wrapS) * image.width, image.width);
-            const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
+            const int column = texelIndex(wrapCoordinate(s[i], sampled.wrapS) * image.width, image.width);
+            const float v = wrapCoordinate(t[i], sampled.wrapT) * image.height - 0.5f;
             for (int r = 0; r < 2; ++r) {
                 const int row = texelIndex(v + r, image.height);
                 prefetch(image.row(row) + static_cast<size_t>(column) * 3);
             }
         }
-        for (int i = 0; i < n; ++i)
-            if (hits[i].triangle >= 0) colourOf(hits[i], rgb[first + i]);
+        for (int i = 0; i < n; ++i) {
+            if (hits[i].triangle < 0) continue;
+            float value[3] = {1, 1, 1};
+            if (picture[i]) sampleBilinear(*picture[i], s[i], t[i], value);
+            for (int k = 0; k < 3; ++k) rgb[first + i][k] = toByte(value[k] * colour[k]);
+        }
     }
 }
 
@@ -246,9 +250,12 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
     // the next. A row's texels of the disc go to the environment together, a
     // stretch at a time.
     constexpr int stretch = 64;
+    std::vector<double> columnX(static_cast<size_t>(size));
+    for (int c = 0; c < size; ++c) columnX[c] = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
     auto castRow = [&](int r) {
         unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
         std::fill(row, row + static_cast<size_t>(size) * 3, 0);
+        const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
         double directions[stretch][3];
         unsigned char colours[stretch][3];
         int columns[stretch];
@@ -260,9 +267,10 @@ void castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
             pending = 0;
         };
         for (int c = 0; c < size; ++c) {
-            double x, y;
-            if (!mapDiscPoint(c, r, size, x, y)) continue;
-            const double z = std::sqrt(1 - (x * x + y * y));
+            const double x = columnX[c];
+            const double radius2 = x * x + y * y;
+            if (radius2 > 1) continue;
+            const double z = std::sqrt(1 - radius2);
             const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
             double* direction = directions[pending];
             for (int i = 0; i < 3; ++i)
