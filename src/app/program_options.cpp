@@ -166,7 +166,7 @@ bool readPath(const char* option, const std::string& value, std::string& path, s
 }
 
 // An option is a switch (flag set to true) or takes a value (read).
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool captureOnly;  // meaningful only with --capture
     bool ProgramOptions::*flag;
@@ -174,7 +174,7 @@ struct OptionSpec {
 };
 
 // Every option the program knows, with what it takes and where it goes.
-const OptionSpec optionSpecs[] = {
+const OptionRule optionRules[] = {
     {"--help", false, &ProgramOptions::help, nullptr},
     {"--version", false, &ProgramOptions::version, nullptr},
     {"--headless", false, &ProgramOptions::headless, nullptr},
@@ -262,10 +262,10 @@ const OptionSpec optionSpecs[] = {
      }},
 };
 
-const OptionSpec* findOption(const std::string& name)
+const OptionRule* findOption(const std::string& name)
 {
-    for (const OptionSpec& spec : optionSpecs)
-        if (name == spec.name) return &spec;
+    for (const OptionRule& rule : optionRules)
+        if (name == rule.name) return &rule;
     return nullptr;
 }
 
@@ -287,8 +287,8 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             option = option.substr(0, equals);
             hasValue = true;
         }
-        const OptionSpec* spec = findOption(option);
-        const bool takesValue = spec && spec->read;
+        const OptionRule* rule = findOption(option);
+        const bool takesValue = rule && rule->read;
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 error = "option " + option + " needs a value";
@@ -302,12 +302,12 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             return false;
         }
 
-        if (spec) {
-            if (spec->flag)
-                options.*spec->flag = true;
-            else if (!spec->read(value, options, error))
+        if (rule) {
+            if (rule->flag)
+                options.*rule->flag = true;
+            else if (!rule->read(value, options, error))
                 return false;
-            if (spec->captureOnly && captureOnly.empty()) captureOnly = option;
+            if (rule->captureOnly && captureOnly.empty()) captureOnly = option;
         } else if (option.compare(0, 1, "-") != 0 || option == "-") {
             // A file for --info, wherever it stands on the line.
             options.infoFiles.push_back(argv[i]);

@@ -13,7 +13,7 @@ extern std::string
 // map and six maps; "" for the program's own.
 extern std::string userSphereMapPath;
 extern std::string userSphereMapsFolder;
-extern bool userFileFailed;  // set by the Scene when the user's model, environment or maps can't be read
+extern bool userFileFailed;  // set by the Scene when a user's file can't be read; read by createGLWindow
 
 // The folder part of a path, with its "/" ("" for a bare file name): where a
 // user's model's textures are looked up.
