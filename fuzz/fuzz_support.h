@@ -40,3 +40,22 @@ inline void checkRgbPicture(const Picture& image, int maxSide)
     volatile unsigned char last = image.pixels[size_t(image.rowBytes) * size_t(image.height) - 1];
     (void)last;
 }
+
+// The promises of a reader's result: a picture of the sample type within the
+// side limit whose buffer holds it whole, and no cause; or no picture and a cause.
+inline void checkPictureResult(const PictureResult& read, int maxSide, SampleType type)
+{
+    if (!read) {
+        FUZZ_CHECK(!read.cause.empty());
+        FUZZ_CHECK(!read.picture.pixels);
+        return;
+    }
+    const Picture& image = read.picture;
+    FUZZ_CHECK(image.width >= 1 && image.width <= maxSide);
+    FUZZ_CHECK(image.height >= 1 && image.height <= maxSide);
+    FUZZ_CHECK(image.sampleType == type);
+    FUZZ_CHECK(image.rowBytes == image.width * 3 * sampleBytes(type));
+    FUZZ_CHECK(image.pixels != nullptr);
+    volatile unsigned char last = image.pixels[image.byteCount() - 1];
+    (void)last;
+}

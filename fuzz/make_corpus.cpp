@@ -3,6 +3,9 @@
 // hostile cases the readers were found to mishandle. The shipped data files
 // are not copied: the replay tests and scripts/fuzz.sh read them from data/.
 #include "bmp_files.h"
+#include "images/exr_file.h"
+#include "images/hdr_file.h"
+#include "images/png_encoder.h"
 #include "progressive_jpeg.h"
 #include "support/dxf_writer.h"
 #include "support/image_files.h"
@@ -10,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,6 +204,87 @@ void sky()
 
 }  // namespace
 
+// A float picture of a few colours, some far above 1.
+Picture lightPicture(int width, int height)
+{
+    Picture picture;
+    allocatePicture(picture, width, height, SampleType::float32);
+    float* v = reinterpret_cast<float*>(picture.pixels.get());
+    for (size_t i = 0; i < size_t(width) * height * 3; ++i) v[i] = float((i * 37) % 11) * (i % 7 == 0 ? 40.0f : 0.1f);
+    return picture;
+}
+
+// What a writer of ours puts in a file, as bytes.
+template <typename Write>
+std::string written(Write write)
+{
+    const fs::path scratch = fs::temp_directory_path() / "lumivane-corpus-picture";
+    write(scratch.string());
+    std::ifstream in(scratch, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(scratch);
+    return bytes;
+}
+
+void hdr()
+{
+    const std::string runs = written([](const std::string& path) { writeHdrFile(path, lightPicture(64, 4)); });
+    put("hdr", "run_length.hdr", runs);
+    put("hdr", "flat.hdr", written([](const std::string& path) { writeHdrFile(path, lightPicture(5, 3)); }));
+    const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n";
+    put("hdr", "claims_huge_sides.hdr", header + "-Y 1000000 +X 1000000\n" + std::string(16, '\x01'));
+    put("hdr", "claims_more_than_its_bytes.hdr", header + "-Y 4000 +X 4000\n" + std::string(64, '\x01'));
+    std::string overflow = header + "-Y 1 +X 64\n\x02\x02";
+    overflow += char(0), overflow += char(64), overflow += char(128 + 127), overflow += char(9);
+    put("hdr", "run_overflows_its_row.hdr", overflow + std::string(64, '\x01'));
+    put("hdr", "cut.hdr", runs.substr(0, runs.size() - 40));
+    std::string zero = header + "-Y 1 +X 64\n\x02\x02";
+    zero += char(0), zero += char(64), zero += char(0);
+    put("hdr", "run_count_zero.hdr", zero + std::string(64, '\x01'));
+}
+
+void exr()
+{
+    const std::string good = written([](const std::string& path) { writeExrFile(path, lightPicture(8, 6)); });
+    put("exr", "zip.exr", good);
+    std::string huge = good;
+    const size_t at = huge.find("dataWindow");
+    if (at != std::string::npos) {
+        const int32_t corner[2] = {99999, 99999};
+        std::memcpy(&huge[at + std::strlen("dataWindow") + 1 + std::strlen("box2i") + 1 + 4 + 8], corner, 8);
+        put("exr", "claims_huge_window.exr", huge);
+    }
+    put("exr", "cut.exr", good.substr(0, good.size() / 2));
+}
+
+void cube()
+{
+    // The first byte picks the type: 0 PNG, 1 Radiance HDR, 2 OpenEXR.
+    auto eightBit = [](int width, int height) {
+        Picture picture;
+        allocatePicture(picture, width, height);
+        for (size_t i = 0; i < picture.byteCount(); ++i) picture.pixels[i] = static_cast<unsigned char>(i * 13);
+        return picture;
+    };
+    const struct {
+        const char* name;
+        int width, height;
+    } layouts[] = {{"horizontal_cross", 32, 24},
+                   {"vertical_cross", 24, 32},
+                   {"horizontal_strip", 48, 8},
+                   {"vertical_strip", 8, 48},
+                   {"wrong_aspect", 30, 20}};
+    for (const auto& layout : layouts) {
+        const Picture picture = eightBit(layout.width, layout.height);
+        put("cube", std::string(layout.name) + ".png",
+            std::string(1, '\0') + written([&](const std::string& path) { writePngFile(path, picture); }));
+    }
+    put("cube", "strip.hdr",
+        std::string(1, '\1') + written([](const std::string& path) { writeHdrFile(path, lightPicture(48, 8)); }));
+    put("cube", "cross.exr",
+        std::string(1, '\2') + written([](const std::string& path) { writeExrFile(path, lightPicture(32, 24)); }));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -216,5 +301,8 @@ int main(int argc, char** argv)
     jpeg();
     png();
     sky();
+    hdr();
+    exr();
+    cube();
     return 0;
 }

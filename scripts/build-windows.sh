@@ -2,7 +2,7 @@
 # Cross-builds Lumivane for 64-bit Windows with Debian's mingw-w64.
 #
 #   1. installs the host tools (mingw-w64 -posix compilers, nasm, Wine, Xvfb);
-#   2. fetches the sources of SDL2, libjpeg-turbo, libpng and GoogleTest as
+#   2. fetches the sources of SDL2, libjpeg-turbo, libpng, Imath, OpenEXR, stb and GoogleTest as
 #      Debian ships them (apt-get source through a private source list under
 #      build-windows/apt; the system's apt configuration is left alone) and
 #      cross-builds them as static libraries into build-windows/prefix, each
@@ -133,6 +133,19 @@ build_library jpeg libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_T
     -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 build_library png libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include"
+# OpenEXR (the reference library) and Imath, its vector and half types; its
+# threads are std::thread, which the -posix compilers have.
+build_library imath imath -DBUILD_TESTING=OFF -DPYTHON=OFF
+build_library openexr openexr -DBUILD_TESTING=OFF -DOPENEXR_BUILD_TOOLS=OFF -DOPENEXR_INSTALL_EXAMPLES=OFF \
+    -DOPENEXR_BUILD_UTILS=OFF -DOPENEXR_INSTALL_TOOLS=OFF -DOPENEXR_INSTALL_PKG_CONFIG=OFF \
+    -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include" -DImath_DIR="$prefix/lib/cmake/Imath"
+# stb_image_write is headers only: Debian's source gives them to the prefix.
+if [ ! -f "$out/stamps/stb.built" ]; then
+    stb=$(fetch libstb)
+    mkdir -p "$prefix/include/stb"
+    cp "$stb/stb_image_write.h" "$prefix/include/stb/"
+    basename "$stb" >"$out/stamps/stb.built"
+fi
 if [ $tests = ON ]; then
     build_library gtest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 fi

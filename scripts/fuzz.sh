@@ -11,7 +11,7 @@ seconds=${LUMIVANE_FUZZ_SECONDS:-30}
 jobs=${LUMIVANE_JOBS:-2}
 build="$root/build-fuzz"
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(settings key_script options dxf model3ds bmp jpeg png sky)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(settings key_script options dxf model3ds bmp jpeg png sky hdr exr cube)
 
 "$root/scripts/install-deps.sh" --fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_FUZZ=ON \

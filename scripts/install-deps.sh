@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
-    libjpeg62-turbo-dev libpng-dev
+    libjpeg62-turbo-dev libpng-dev libopenexr-dev libimath-dev libstb-dev
 )
 for group in "$@"; do
     case "$group" in

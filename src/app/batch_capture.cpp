@@ -12,9 +12,13 @@
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
+#include "images/exr_file.h"
+#include "images/hdr_file.h"
 #include "geometry/map_disc.h"
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
+#include "images/tone_mapping.h"
+#include "raycast/filtered_map.h"
 #include "raycast/mesh_pictures.h"
 #include "raycast/ray_cast_capture.h"
 #include "raycast/row_pool.h"
@@ -49,7 +53,8 @@ void report(const std::string& problem) { std::fprintf(stderr, "lumivane: %s\n",
 std::string mapPath(const ProgramOptions& options, const char* rawName)
 {
     std::string name = rawName;
-    if (options.captureFormat == MapFileFormat::png) name = name.substr(0, name.size() - 4) + ".png";
+    static const char* const extensions[] = {".raw", ".png", ".hdr", ".exr"};
+    name = name.substr(0, name.size() - 4) + extensions[int(options.captureFormat)];
     if (options.outputFolder.empty()) return name;
     const std::string& folder = options.outputFolder;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -176,6 +181,65 @@ std::unique_ptr<MapEnvironment> meshWithoutGl(std::string& problem)
     return std::make_unique<MeshEnvironment>(mesh, std::move(pictures));
 }
 
+// Whether the maps need linear light: any filter, float or 16-bit files, or a
+// tone mapping other than the plain 8-bit one. Otherwise the ray cast's own
+// 8-bit maps are written as they are (padded from their rim texels with --pad;
+// linear maps are padded by their rays, see MapFilter).
+bool needsLinearMaps(const ProgramOptions& options)
+{
+    return options.samples != 1 || options.roughness != 0 || options.irradiance ||
+           options.captureFormat == MapFileFormat::hdr || options.captureFormat == MapFileFormat::exr ||
+           options.pngDepth != 8 || options.toneMapping.exposure != 0 || options.toneMapping.curve != ToneCurve::clip;
+}
+
+// A linear map written in the chosen format: float as it is, 8 or 16 bits
+// after exposure and tone curve.
+bool writeLinearMap(const ProgramOptions& options, const std::string& path, const Picture& linear)
+{
+    RawWriteResult result = RawWriteResult::notWritten;
+    Picture encoded;
+    errno = 0;
+    const bool eight = options.captureFormat == MapFileFormat::raw || options.pngDepth == 8;
+    switch (options.captureFormat) {
+    case MapFileFormat::hdr:
+        result = writeHdrFile(path, linear);
+        break;
+    case MapFileFormat::exr:
+        result = writeExrFile(path, linear);
+        break;
+    case MapFileFormat::png:
+    case MapFileFormat::raw:
+        if (!encodedPicture(linear, eight ? SampleType::uint8 : SampleType::uint16, options.toneMapping, encoded)) {
+            report("out of memory for the map " + path);
+            return false;
+        }
+        if (options.captureFormat == MapFileFormat::png) {
+            result = writePngFile(path, encoded);
+        } else {
+            Pixels topFirst(encoded.byteCount());
+            flipRows(encoded.pixels.get(), topFirst.data(), encoded.width, encoded.height);
+            result = writeRawImageFile(path, topFirst.data(), topFirst.size());
+        }
+        break;
+    }
+    if (result != RawWriteResult::written) {
+        report(writeFailureText(path, result, errno));
+        return false;
+    }
+    std::printf("wrote %s\n", path.c_str());
+    if (pngCopies && options.captureFormat == MapFileFormat::raw) {
+        const std::string copy = pngFileName(path);
+        errno = 0;
+        const RawWriteResult copied = writePngFile(copy, encoded);
+        if (copied != RawWriteResult::written) {
+            report(writeFailureText(copy, copied, errno));
+            return false;
+        }
+        std::printf("wrote %s\n", copy.c_str());
+    }
+    return true;
+}
+
 // The environment the ray cast looks into: the sky named on the command line,
 // the Scene's environment mesh, or without a Scene the mesh read from its
 // files. Null after a message.
@@ -183,11 +247,17 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
 {
     std::string problem;
     std::unique_ptr<MapEnvironment> environment;
-    if (!options.skyFaces.empty())
-        environment = SkyEnvironment::fromFaces(options.skyFaces, problem);
-    else if (!options.skyPanorama.empty())
-        environment = SkyEnvironment::fromPanorama(options.skyPanorama, problem);
-    else if (scene)
+    const SkyOrientation& turn = options.skyOrientation;
+    if (options.testSky) {
+        environment = SkyEnvironment::testSky(turn);
+        problem = "the test sky could not be made";
+    } else if (!options.skyFaces.empty()) {
+        environment = SkyEnvironment::fromFaces(options.skyFaces, problem, turn);
+    } else if (!options.skyCube.empty()) {
+        environment = SkyEnvironment::fromCube(options.skyCube, problem, turn);
+    } else if (!options.skyPanorama.empty()) {
+        environment = SkyEnvironment::fromPanorama(options.skyPanorama, problem, turn);
+    } else if (scene)
         environment = std::make_unique<MeshEnvironment>(*scene->environmentMesh);
     else
         environment = meshWithoutGl(problem);
@@ -198,6 +268,49 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Maps in linear light, filtered as asked, written one after the other.
+int runLinearCapture(MapEnvironment& environment, const ProgramOptions& options, double reading)
+{
+    // Rough and diffuse maps read a sky through its box-filtered levels.
+    auto* sky = dynamic_cast<SkyEnvironment*>(&environment);
+    if (sky && (options.roughness != 0 || options.irradiance) && !sky->prepareBlur()) {
+        report("out of memory for the sky's filtered levels; no map computed");
+        return 1;
+    }
+    std::unique_ptr<DecodedEnvironment> decoded;
+    if (!sky) decoded = std::make_unique<DecodedEnvironment>(environment);
+    const RadianceSource* source = sky ? static_cast<const RadianceSource*>(sky) : decoded.get();
+    const int size = options.captureSize;
+    Picture linearMap;
+    if (!allocatePicture(linearMap, size, size, SampleType::float32)) {
+        report("out of memory for a " + std::to_string(size) + " x " + std::to_string(size) + " map");
+        return 1;
+    }
+    MapFilter filter;
+    filter.samples = options.samples;
+    filter.roughness = options.roughness;
+    filter.irradiance = options.irradiance;
+    filter.pad = options.pad;
+    const bool six = options.capture == CaptureMode::six;
+    double capture = 0, writing = 0;
+    int status = 0;
+    for (int i = 0; i < (six ? 6 : 1); ++i) {
+        const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
+        const auto captureStart = std::chrono::steady_clock::now();
+        castFilteredMap(*source, size, Vec3(0, 0, 0), orientationMapTurn(orientation), filter,
+                        reinterpret_cast<float*>(linearMap.pixels.get()));
+        capture += millisecondsSince(captureStart);
+        const auto writingStart = std::chrono::steady_clock::now();
+        if (!writeLinearMap(options, mapPath(options, six ? sixMapFileNames[i] : sphereMapFileName), linearMap))
+            status = 1;
+        writing += millisecondsSince(writingStart);
+    }
+    std::printf("reading time: %.1f ms\n", reading);
+    std::printf("capture time: %.1f ms\n", capture);
+    std::printf("writing time: %.1f ms\n", writing);
+    return status;
 }
 
 }  // namespace
@@ -222,6 +335,7 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
     std::unique_ptr<MapEnvironment> environment;
     if (rayCast && !(environment = rayCastEnvironment(scene, options))) return 1;
     const double reading = millisecondsSince(readingStart);
+    if (rayCast && needsLinearMaps(options)) return runLinearCapture(*environment, options, reading);
 
     // All maps are computed first and their PNG encodings made side by side,
     // one core each; then the files are written one after the other. Where

@@ -363,8 +363,18 @@ int runProgram(Instance instance, const ProgramOptions& options)
     if (capture) return runCapture(options);
     environmentSkyFaces = options.skyFaces;
     environmentSkyPanorama = options.skyPanorama;
+    environmentSkyCube = options.skyCube;
+    environmentTestSky = options.testSky;
+    for (int face = 0; face < 6; ++face) {
+        environmentSkyTurns[face] = options.skyOrientation.quarterTurns[face];
+        environmentSkyFlips[face] =
+            (options.skyOrientation.flipH[face] ? 1 : 0) | (options.skyOrientation.flipV[face] ? 2 : 0);
+    }
+    environmentSkyZUp = options.skyOrientation.zUp;
     userSphereMapPath = options.sphereMap;
     userSphereMapsFolder = options.sphereMaps;
+    userSphereMapExposure = options.toneMapping.exposure;
+    userSphereMapToneCurve = int(options.toneMapping.curve);
     // The user asked to see their single map: it is on show from the start.
     if (!options.sphereMap.empty() && options.sphereMaps.empty()) frameState.useSixMaps = false;
     if (ask) askFullscreen();

@@ -5,6 +5,8 @@
 #include "core/user_files.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,18 +35,43 @@ const char* const usage =
     "  --method raycast|gl   how --capture computes: by casting rays on the CPU\n"
     "                      (default) or by drawing the environment once per texel\n"
     "  --size N            map side for --capture: a power of two, 64 to 4096 (256)\n"
-    "  --format raw|png    map files for --capture: headerless RGB or 8-bit RGB PNG\n"
-    "                      (raw)\n"
+    "  --format raw|png|hdr|exr  map files for --capture: headerless 8-bit RGB,\n"
+    "                      RGB PNG, Radiance HDR or OpenEXR (linear float) (raw)\n"
+    "  --depth 8|16        bits per sample of --format png maps (8)\n"
+    "  --exposure EV       scale linear light by 2^EV before 8- and 16-bit output\n"
+    "                      (0), for --capture and HDR --spheremap pictures\n"
+    "  --tonemap clip|aces|reinhard  the curve that brings light above 1 into\n"
+    "                      8- and 16-bit output (clip)\n"
+    "  --samples N         rays per texel, stratified and averaged in linear light,\n"
+    "                      1 to 256 (1: the texel's centre, as without the option)\n"
+    "  --roughness R       a prefiltered glossy map: the GGX lobe of roughness R,\n"
+    "                      0 to 1, around each reflected ray (0)\n"
+    "  --irradiance        the diffuse map: the cosine-weighted hemisphere around\n"
+    "                      each reflected ray\n"
+    "  --pad               fill the texels outside the disc with the colour of the\n"
+    "                      rim instead of black, so that mipmaps and bilinear\n"
+    "                      filtering don't darken the rim (either method)\n"
     "  --out DIR           folder for the --capture maps (the working directory);\n"
     "                      made when missing and its parent exists\n"
-    "  --pad               for --capture: give the texels outside the disc the colour\n"
-    "                      of the nearest rim texel instead of black, so that\n"
-    "                      mipmaps and bilinear filtering don't darken the rim\n"
     "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
     "                      in the window and for --capture: px nx py ny pz nz, posx\n"
     "                      negx .. negz or right left top bottom front back, each\n"
-    "                      .jpg or .png\n"
-    "  --panorama FILE     the same from a 2:1 equirectangular .jpg or .png\n"
+    "                      .jpg, .png, .hdr or .exr\n"
+    "  --panorama FILE     the same from a 2:1 equirectangular picture\n"
+    "  --cube FILE         the same from six faces in one picture: a horizontal\n"
+    "                      cross (4:3), vertical cross (3:4), horizontal strip (6:1)\n"
+    "                      or vertical strip (1:6), told apart by the aspect ratio\n"
+    "                      sky pictures: .jpg .png (8 or 16 bits) .hdr .exr, up to\n"
+    "                      16384 a side and 67108864 pixels\n"
+    "  --test-sky          a labelled test environment instead: each face its name,\n"
+    "                      an arrow to its top and a grid\n"
+    "  --face-turn NAME=90|180|270  turn a face of --faces, --cube or --test-sky\n"
+    "                      clockwise (NAME: px nx py ny pz nz, posx .. negz or right\n"
+    "                      left top bottom front back); may be repeated\n"
+    "  --face-flip NAME=h|v  mirror a face left-right (h) or top-bottom (v), before\n"
+    "                      any turn; may be repeated\n"
+    "  --up y|z            the axis the face names take as up (y); with z, pz is\n"
+    "                      the top, nz the bottom, py the front and ny the back\n"
     "  --png               U, I and F (and --capture) also write each picture as a\n"
     "                      PNG file beside the raw file: spheremap.png, screen00.png\n"
     "  --model FILE        show FILE (.3ds or .dxf) as object 2, in place of the\n"
@@ -55,7 +82,8 @@ const char* const usage =
     "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
     "                      layers name beside it\n"
     "  --spheremap FILE    show FILE, a sphere map or matcap from any tool (a square\n"
-    "                      .jpg, .png or .bmp up to 4096 a side), as the single\n"
+    "                      .jpg, .png, .bmp, .hdr or .exr up to 4096 a side; HDR\n"
+    "                      pictures after --exposure and --tonemap), as the single\n"
     "                      map: on every object and --model, under all three\n"
     "                      texture generation modes and with T; the program\n"
     "                      starts with one map (B: the six). It wins over the\n"
@@ -63,7 +91,7 @@ const char* const usage =
     "  --spheremaps DIR    the same for the six maps: DIR holds spheremap_left,\n"
     "                      spheremap_front, spheremap_right, spheremap_back,\n"
     "                      spheremap_top and spheremap_down, each .jpg, .jpeg,\n"
-    "                      .png or .bmp (the names U and I write); the front one\n"
+    "                      .png, .bmp, .hdr or .exr (the names U and I write); the front one\n"
     "                      is also the single map unless --spheremap is given.\n"
     "                      U, I and V replace or cover them as they do the\n"
     "                      program's own maps\n"
@@ -124,17 +152,46 @@ bool checkCaptureOptions(const ProgramOptions& options, const std::string& captu
         error = "option " + captureOnly + " works only with --capture single|six";
         return false;
     }
-    if (!options.skyFaces.empty() && !options.skyPanorama.empty()) {
-        error = "--faces and --panorama can't be given together";
+    const int skies =
+        !options.skyFaces.empty() + !options.skyPanorama.empty() + !options.skyCube.empty() + options.testSky;
+    if (skies > 1) {
+        error = "--faces, --panorama, --cube and --test-sky can't be given together";
         return false;
     }
     if (options.capture != CaptureMode::none && (!options.sphereMap.empty() || !options.sphereMaps.empty())) {
         error = "--spheremap and --spheremaps show pictures in the window; --capture computes maps and can't take them";
         return false;
     }
-    if (options.captureMethod == CaptureMethod::perTexelGl &&
-        (!options.skyFaces.empty() || !options.skyPanorama.empty())) {
-        error = "--method gl draws the environment cube of data/; --faces and --panorama need --method raycast";
+    const bool toneMapped = options.toneMapping.exposure != 0 || options.toneMapping.curve != ToneCurve::clip;
+    if (toneMapped && options.capture == CaptureMode::none && options.sphereMap.empty() && options.sphereMaps.empty()) {
+        error = "--exposure and --tonemap work with --capture single|six or with --spheremap and --spheremaps";
+        return false;
+    }
+    const SkyOrientation& turn = options.skyOrientation;
+    bool turned = turn.zUp;
+    for (int face = 0; face < 6; ++face)
+        turned = turned || turn.quarterTurns[face] || turn.flipH[face] || turn.flipV[face];
+    if (turned && (skies == 0 || !options.skyPanorama.empty())) {
+        error = "--face-turn, --face-flip and --up turn the faces of --faces, --cube or --test-sky";
+        return false;
+    }
+    if (options.captureMethod == CaptureMethod::perTexelGl && skies > 0) {
+        error =
+            "--method gl draws the environment cube of data/; --faces, --panorama, --cube and --test-sky need "
+            "--method raycast";
+        return false;
+    }
+    const bool filtered = options.samples != 1 || options.roughness != 0 || options.irradiance;
+    if (options.captureMethod == CaptureMethod::perTexelGl && filtered) {
+        error = "--samples, --roughness and --irradiance need --method raycast";
+        return false;
+    }
+    if (options.pngDepth != 8 && options.captureFormat != MapFileFormat::png) {
+        error = "--depth 16 works only with --format png";
+        return false;
+    }
+    if (options.irradiance && options.roughness != 0) {
+        error = "--irradiance and --roughness can't be given together";
         return false;
     }
     return true;
@@ -152,6 +209,24 @@ bool readChoice(const char* option, const std::string& value, const char* first,
         return false;
     }
     isSecond = value == second;
+    return true;
+}
+
+// A number in [low, high] written plainly ("0.5", "-2", "16"): no units, no
+// hexadecimal, nothing after it.
+bool readNumber(const char* option, const std::string& value, double low, double high, double& number,
+                std::string& error)
+{
+    char* end = nullptr;
+    const bool plain = !value.empty() && value.find_first_not_of("+-.0123456789eE") == std::string::npos;
+    const double parsed = plain ? std::strtod(value.c_str(), &end) : 0;
+    if (!plain || end != value.c_str() + value.size() || !(parsed >= low && parsed <= high)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", low, high);
+        error = std::string(option) + " takes a number from " + range + ", not \"" + value + "\"";
+        return false;
+    }
+    number = parsed;
     return true;
 }
 
@@ -181,7 +256,6 @@ const OptionRule optionRules[] = {
     {"--check-gl", false, &ProgramOptions::checkGl, nullptr},
     {"--png", false, &ProgramOptions::png, nullptr},
     {"--info", false, &ProgramOptions::info, nullptr},
-    {"--pad", true, &ProgramOptions::pad, nullptr},
     {"--frames", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          if (parseFrameCount(value.c_str(), o.frameLimit)) return true;
@@ -212,11 +286,54 @@ const OptionRule optionRules[] = {
      }},
     {"--format", true, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
-         bool png = false;
-         if (!readChoice("--format", value, "raw", "png", png, error)) return false;
-         o.captureFormat = png ? MapFileFormat::png : MapFileFormat::raw;
+         const char* names[] = {"raw", "png", "hdr", "exr"};
+         for (int i = 0; i < 4; ++i)
+             if (value == names[i]) {
+                 o.captureFormat = MapFileFormat(i);
+                 return true;
+             }
+         error = "--format takes raw, png, hdr or exr, not \"" + value + "\"";
+         return false;
+     }},
+    {"--depth", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         bool sixteen = false;
+         if (!readChoice("--depth", value, "8", "16", sixteen, error)) return false;
+         o.pngDepth = sixteen ? 16 : 8;
          return true;
      }},
+    {"--exposure", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readNumber("--exposure", value, -32, 32, o.toneMapping.exposure, error);
+     }},
+    {"--tonemap", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         const char* names[] = {"clip", "reinhard", "aces"};
+         for (int i = 0; i < 3; ++i)
+             if (value == names[i]) {
+                 o.toneMapping.curve = ToneCurve(i);
+                 return true;
+             }
+         error = "--tonemap takes clip, aces or reinhard, not \"" + value + "\"";
+         return false;
+     }},
+    {"--samples", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         double samples = 0;
+         if (!readNumber("--samples", value, 1, 256, samples, error)) return false;
+         if (samples != std::floor(samples)) {
+             error = "--samples takes a whole number from 1 to 256, not \"" + value + "\"";
+             return false;
+         }
+         o.samples = int(samples);
+         return true;
+     }},
+    {"--roughness", true, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readNumber("--roughness", value, 0, 1, o.roughness, error);
+     }},
+    {"--irradiance", true, &ProgramOptions::irradiance, nullptr},
+    {"--pad", true, &ProgramOptions::pad, nullptr},
     {"--out", true, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          return readPath("--out", value, o.outputFolder, error);
@@ -228,6 +345,45 @@ const OptionRule optionRules[] = {
     {"--panorama", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          return readPath("--panorama", value, o.skyPanorama, error);
+     }},
+    {"--test-sky", false, &ProgramOptions::testSky, nullptr},
+    {"--face-turn", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         const size_t equals = value.find('=');
+         const int face = equals == std::string::npos ? -1 : skyFaceIndex(value.substr(0, equals));
+         const std::string angle = equals == std::string::npos ? "" : value.substr(equals + 1);
+         if (face < 0 || (angle != "90" && angle != "180" && angle != "270")) {
+             error =
+                 "--face-turn takes NAME=90, NAME=180 or NAME=270 with a face name (px .. nz, posx .. negz, "
+                 "right .. back), not \"" +
+                 value + "\"";
+             return false;
+         }
+         o.skyOrientation.quarterTurns[face] = std::atoi(angle.c_str()) / 90;
+         return true;
+     }},
+    {"--face-flip", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         const size_t equals = value.find('=');
+         const int face = equals == std::string::npos ? -1 : skyFaceIndex(value.substr(0, equals));
+         const std::string axis = equals == std::string::npos ? "" : value.substr(equals + 1);
+         if (face < 0 || (axis != "h" && axis != "v")) {
+             error =
+                 "--face-flip takes NAME=h or NAME=v with a face name (px .. nz, posx .. negz, right .. back), "
+                 "not \"" +
+                 value + "\"";
+             return false;
+         }
+         (axis == "h" ? o.skyOrientation.flipH : o.skyOrientation.flipV)[face] = true;
+         return true;
+     }},
+    {"--up", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readChoice("--up", value, "y", "z", o.skyOrientation.zUp, error);
+     }},
+    {"--cube", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--cube", value, o.skyCube, error);
      }},
     {"--model", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {

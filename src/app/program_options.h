@@ -3,13 +3,15 @@
 #pragma once
 
 #include "app/key_script.h"
+#include "images/tone_mapping.h"
+#include "raycast/sky_source.h"
 
 #include <string>
 #include <vector>
 
 enum class CaptureMode { none, single, six };
 enum class CaptureMethod { rayCast, perTexelGl };
-enum class MapFileFormat { raw, png };
+enum class MapFileFormat { raw, png, hdr, exr };
 
 struct ProgramOptions {
     bool help = false;
@@ -23,11 +25,19 @@ struct ProgramOptions {
     // How batch maps are made and where they go.
     CaptureMethod captureMethod = CaptureMethod::rayCast;  // --method raycast|gl
     int captureSize = 256;                                 // --size: a power of two, 64 .. 4096
-    MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png
-    bool pad = false;                                      // --pad: texels outside the disc take the rim's colour
+    MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png|hdr|exr
+    int pngDepth = 8;                                      // --depth 8|16 (PNG maps)
+    ToneMapping toneMapping;                               // --exposure EV, --tonemap clip|aces|reinhard
+    int samples = 1;                                       // --samples N: stratified rays per texel
+    double roughness = 0;                                  // --roughness R: a prefiltered GGX map
+    bool irradiance = false;                               // --irradiance: the diffuse map
+    bool pad = false;                                      // --pad: the rim's colour outside the disc
     std::string outputFolder;                              // --out; empty: the working directory
     std::string skyFaces;                // --faces DIR: six skybox faces instead of the environment's pictures
     std::string skyPanorama;             // --panorama FILE: a 2:1 panorama instead of them
+    std::string skyCube;                 // --cube FILE: six faces in one picture (a cross or a strip)
+    bool testSky = false;                // --test-sky: the labelled test environment
+    SkyOrientation skyOrientation;       // --face-turn, --face-flip, --up
     std::string model;                   // a .3ds or .dxf shown in place of the teapot; "" for the teapot
     bool modelZUp = false;               // the model's files store z up (--model-up z)
     std::string environment;             // a .dxf in place of the environment cube; "" for the shipped one

@@ -9,3 +9,8 @@ bool fullscreen = true;
 bool pngCopies = false;
 std::string environmentSkyFaces;
 std::string environmentSkyPanorama;
+std::string environmentSkyCube;
+bool environmentTestSky = false;
+int environmentSkyTurns[6] = {0, 0, 0, 0, 0, 0};
+int environmentSkyFlips[6] = {0, 0, 0, 0, 0, 0};
+bool environmentSkyZUp = false;

@@ -16,3 +16,12 @@ extern bool pngCopies;    // U, I and F also write a PNG file beside each raw fi
 // the entry point from --faces and --panorama.
 extern std::string environmentSkyFaces;
 extern std::string environmentSkyPanorama;
+// Likewise from --cube (six faces in one picture) and --test-sky (the labelled
+// test environment), and how the sky's faces are turned: per face in the
+// order px nx py ny pz nz, clockwise quarter turns and flips (bit 1
+// left-right, bit 2 top-bottom); from --face-turn, --face-flip and --up.
+extern std::string environmentSkyCube;
+extern bool environmentTestSky;
+extern int environmentSkyTurns[6];
+extern int environmentSkyFlips[6];
+extern bool environmentSkyZUp;

@@ -13,6 +13,10 @@ extern std::string
 // map and six maps; "" for the program's own.
 extern std::string userSphereMapPath;
 extern std::string userSphereMapsFolder;
+// How their HDR pictures are brought to 8 bits: --exposure (EV) and --tonemap
+// (0 clip, 1 reinhard, 2 aces, as ToneCurve counts them).
+extern double userSphereMapExposure;
+extern int userSphereMapToneCurve;
 extern bool userFileFailed;  // set by the Scene when a user's file can't be read; read by createGLWindow
 
 // The folder part of a path, with its "/" ("" for a bare file name): where a

@@ -46,13 +46,14 @@ void limitScans(j_common_ptr info)
         leaveDecoder(info);
 }
 
-enum class Decode { ok, damaged, cmyk, tooLarge, noMemory };
+enum class Decode { ok, notJpeg, damaged, cmyk, tooLarge, noMemory };
 
 struct Decoded {
     unsigned char* pixels;
     int width;
     int height;
     char problem[JMSG_LENGTH_MAX];  // libjpeg's message for a damaged file
+    bool headerRead;                // jpeg_read_header returned
 };
 
 // All libjpeg calls live here. Nothing with a destructor is alive in this
@@ -79,12 +80,13 @@ Decode runDecoder(FILE* file, PictureLimits limits, Decoded* out)
         jpeg_destroy_decompress(&info);
         std::free(rows);
         std::free(pixels);
-        return Decode::damaged;
+        return out->headerRead ? Decode::damaged : Decode::notJpeg;
     }
     jpeg_create_decompress(&info);
     info.progress = &progress;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
+    out->headerRead = true;
 
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
         jpeg_destroy_decompress(&info);
@@ -152,7 +154,7 @@ int jpegScanLimit(long long width, long long height)
 
 PictureResult decodeJpeg(std::FILE* file, PictureLimits limits)
 {
-    Decoded decoded{nullptr, 0, 0, {}};
+    Decoded decoded{nullptr, 0, 0, {}, false};
     const Decode outcome = runDecoder(file, limits, &decoded);
     PictureResult result;
     result.width = decoded.width;
@@ -177,9 +179,10 @@ PictureResult decodeJpeg(std::FILE* file, PictureLimits limits)
         result.refusal = PictureRefusal::noMemory;
         result.cause = "no memory for the decoded picture";
         break;
+    case Decode::notJpeg:
     case Decode::damaged:
         // The decoder's own words say what is wrong.
-        result.refusal = PictureRefusal::damaged;
+        result.refusal = outcome == Decode::notJpeg ? PictureRefusal::notPicture : PictureRefusal::damaged;
         result.cause = decoded.problem[0] ? decoded.problem : "libjpeg refused it";
         break;
     }

@@ -54,9 +54,11 @@ enum class PictureRefusal {
 
 // What a reader may accept: sides up to maxSide, at most maxPixels pixels in
 // all. Larger pictures are refused before their pixel memory is reserved.
+// With keepSixteenBits a 16-bit PNG stays uint16; otherwise it becomes uint8.
 struct PictureLimits {
     int maxSide;
     long long maxPixels;
+    bool keepSixteenBits = false;
 };
 
 // The outcome of reading a picture.

@@ -3,6 +3,8 @@
 #include "images/picture_file.h"
 
 #include "images/bmp_decoder.h"
+#include "images/exr_file.h"
+#include "images/hdr_file.h"
 #include "images/jpeg_decoder.h"
 #include "images/png_decoder.h"
 #include "platform/file_access.h"
@@ -17,6 +19,9 @@ PictureFormat pictureFormatOfBytes(const unsigned char* bytes, size_t size)
     if (size >= 8 && std::memcmp(bytes, png, 8) == 0) return PictureFormat::png;
     if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureFormat::jpeg;
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return PictureFormat::bmp;
+    static const unsigned char exr[4] = {0x76, 0x2F, 0x31, 0x01};
+    if (size >= 4 && std::memcmp(bytes, exr, 4) == 0) return PictureFormat::exr;
+    if (size >= 2 && bytes[0] == '#' && bytes[1] == '?') return PictureFormat::hdr;
     return PictureFormat::unknown;
 }
 
@@ -30,6 +35,8 @@ PictureFormat pictureFormatOfName(const std::string& path)
     if (extension == "bmp") return PictureFormat::bmp;
     if (extension == "jpg" || extension == "jpeg") return PictureFormat::jpeg;
     if (extension == "png") return PictureFormat::png;
+    if (extension == "hdr") return PictureFormat::hdr;
+    if (extension == "exr") return PictureFormat::exr;
     return PictureFormat::unknown;
 }
 
@@ -42,10 +49,14 @@ PictureResult readPicture(std::FILE* file, PictureFormat format, PictureLimits l
         return decodeJpeg(file, limits);
     case PictureFormat::png:
         return decodePng(file, limits);
+    case PictureFormat::hdr:
+        return decodeHdr(file, limits);
+    case PictureFormat::exr:
+        return decodeExr(file, limits);
     case PictureFormat::unknown:
         break;
     }
-    return refusedPicture(PictureRefusal::notPicture, "it is neither a BMP, a JPEG nor a PNG picture");
+    return refusedPicture(PictureRefusal::notPicture, "it is not a BMP, JPEG, PNG, Radiance HDR or OpenEXR picture");
 }
 
 PictureResult loadPicture(const std::string& path, PictureLimits limits)

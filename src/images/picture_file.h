@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-enum class PictureFormat { unknown, bmp, jpeg, png };
+enum class PictureFormat { unknown, bmp, jpeg, png, hdr, exr };
 
 // The limits of pictures shown as textures: 4096 a side.
 constexpr PictureLimits texturePictureLimits{4096, 4096LL * 4096};
@@ -17,7 +17,7 @@ constexpr PictureLimits texturePictureLimits{4096, 4096LL * 4096};
 // The format whose signature the bytes start with; unknown when none.
 PictureFormat pictureFormatOfBytes(const unsigned char* bytes, size_t size);
 // The format the file name's last extension names, in any letter case
-// (.bmp, .jpg, .jpeg, .png); unknown when none.
+// (.bmp, .jpg, .jpeg, .png, .hdr, .exr); unknown when none.
 PictureFormat pictureFormatOfName(const std::string& path);
 
 // Decodes the open file (from its current position; the caller closes it) as

@@ -3,6 +3,7 @@
 #include "images/png_decoder.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -26,6 +27,7 @@ struct Source {
     long fileSize = -1;  // -1 when unknown (a pipe)
     int maxSide = 0;
     long long maxPixels = 0;
+    bool keepSixteenBits = false;
     size_t offset = 0;
     unsigned char header[24] = {};
     bool headerRead = false;  // png_read_info returned
@@ -59,6 +61,7 @@ struct Decoded {
     unsigned char* pixels;
     int width;
     int height;
+    int bytesPerSample;  // 1, or 2 for 16-bit samples kept (native byte order)
 };
 
 // All libpng calls live here. Nothing with a destructor is alive in this
@@ -127,18 +130,26 @@ PictureRefusal runDecoder(Source* source, Decoded* out)
         if (bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
         png_set_gray_to_rgb(png);
     }
-    if (bitDepth == 16) png_set_strip_16(png);
+    const bool sixteen = bitDepth == 16 && source->keepSixteenBits;
+    if (bitDepth == 16 && !sixteen) png_set_strip_16(png);
+    // PNG stores 16-bit samples big-endian; the picture holds them as uint16_t.
+    if (sixteen) {
+        const uint16_t one = 1;
+        if (*reinterpret_cast<const unsigned char*>(&one) == 1) png_set_swap(png);
+    }
     if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != 8 ||
-        png_get_rowbytes(png, info) != size_t(width) * 3) {
+    const size_t sampleBytes = sixteen ? 2 : 1;
+    if (png_get_channels(png, info) != 3 || png_get_bit_depth(png, info) != (sixteen ? 16 : 8) ||
+        png_get_rowbytes(png, info) != size_t(width) * 3 * sampleBytes) {
         png_destroy_read_struct(&png, &info, nullptr);
         source->message = "an unknown pixel layout";
         return PictureRefusal::damaged;
     }
 
-    const size_t rowBytes = size_t(width) * 3;
+    const size_t rowBytes = size_t(width) * 3 * sampleBytes;
+    out->bytesPerSample = int(sampleBytes);
     pixels = static_cast<unsigned char*>(std::malloc(rowBytes * height));
     rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
     if (!pixels || !rows) {
@@ -179,7 +190,8 @@ PictureResult decodePng(std::FILE* file, PictureLimits limits)
     source.fileSize = result.fileBytes;
     source.maxSide = limits.maxSide;
     source.maxPixels = limits.maxPixels;
-    Decoded decoded{nullptr, 0, 0};
+    source.keepSixteenBits = limits.keepSixteenBits;
+    Decoded decoded{nullptr, 0, 0, 1};
     result.refusal = runDecoder(&source, &decoded);
     result.width = decoded.width;
     result.height = decoded.height;
@@ -202,7 +214,8 @@ PictureResult decodePng(std::FILE* file, PictureLimits limits)
     if (result.refusal == PictureRefusal::none) {
         result.picture.width = decoded.width;
         result.picture.height = decoded.height;
-        result.picture.rowBytes = decoded.width * 3;
+        result.picture.rowBytes = decoded.width * 3 * decoded.bytesPerSample;
+        result.picture.sampleType = decoded.bytesPerSample == 2 ? SampleType::uint16 : SampleType::uint8;
         result.picture.pixels.reset(decoded.pixels);
     }
     return result;

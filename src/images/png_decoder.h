@@ -15,8 +15,8 @@ constexpr int maxPngSide = maxJpegSide;
 // Decodes the file from its current position (the caller closes it): sides up
 // to limits.maxSide and at most limits.maxPixels pixels. Every way of reading
 // a PNG file goes through here, with the same bounds on what a file can make
-// libpng reserve. Palette, grey, 16-bit and interlaced pictures are converted
-// to 8-bit RGB; alpha is dropped. Refusals: notPicture (no PNG signature or a
+// libpng reserve. Palette, grey and interlaced pictures are converted to RGB,
+// 16-bit ones to 8 bits unless limits.keepSixteenBits; alpha is dropped. Refusals: notPicture (no PNG signature or a
 // damaged header), tooLarge, claimsMore (more pixels than the file's length
 // can hold), damaged (libpng's words as the cause), noMemory.
 PictureResult decodePng(std::FILE* file, PictureLimits limits);

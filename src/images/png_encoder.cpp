@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -42,7 +44,8 @@ void ignoreWarning(png_structp, png_const_charp) {}
 
 // Encodes the rows; false when libpng gives up. Only C objects live between
 // setjmp and a longjmp out of libpng.
-bool encode(const unsigned char* topRowFirst, int width, int height, const PngEncoding& encoding, EncodedBytes& out)
+bool encode(const unsigned char* topRowFirst, int width, int height, int depth, const PngEncoding& encoding,
+            EncodedBytes& out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnError, ignoreWarning);
     if (!png) return false;
@@ -56,13 +59,16 @@ bool encode(const unsigned char* topRowFirst, int width, int height, const PngEn
         return false;
     }
     png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, encoding.level);
     png_set_compression_strategy(png, encoding.strategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, encoding.filters);
     png_write_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    // 16-bit samples are held in the machine's order; PNG stores them big-endian.
+    const uint16_t one = 1;
+    if (depth == 16 && *reinterpret_cast<const unsigned char*>(&one) == 1) png_set_swap(png);
+    const size_t rowBytes = static_cast<size_t>(width) * 3 * (depth / 8);
     for (int y = 0; y < height; ++y) png_write_row(png, topRowFirst + rowBytes * static_cast<size_t>(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -77,7 +83,7 @@ bool encodePng(const unsigned char* topRowFirst, int width, int height, const Pn
     encoded.clear();
     if (width < 1 || height < 1) return false;
     EncodedBytes out;
-    if (!encode(topRowFirst, width, height, encoding, out)) return false;
+    if (!encode(topRowFirst, width, height, 8, encoding, out)) return false;
     try {
         encoded.assign(out.bytes, out.bytes + out.size);
     } catch (const std::bad_alloc&) {
@@ -90,6 +96,22 @@ RawWriteResult writePngImageFile(const std::string& name, const unsigned char* t
 {
     if (width < 1 || height < 1) return RawWriteResult::notWritten;
     EncodedBytes out;
-    if (!encode(topRowFirst, width, height, PngEncoding(), out)) return RawWriteResult::notWritten;
+    if (!encode(topRowFirst, width, height, 8, PngEncoding(), out)) return RawWriteResult::notWritten;
+    return writeRawImageFile(name, out.bytes, out.size);
+}
+
+RawWriteResult writePngFile(const std::string& name, const Picture& picture)
+{
+    if (picture.sampleType == SampleType::float32 || picture.width < 1 || picture.height < 1 || !picture.pixels)
+        return RawWriteResult::notWritten;
+    // The picture holds the bottom row first; the file the top row.
+    std::vector<unsigned char> topFirst(picture.byteCount());
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(topFirst.data() + size_t(y) * size_t(picture.rowBytes), picture.row(picture.height - 1 - y),
+                    size_t(picture.rowBytes));
+    EncodedBytes out;
+    const int depth = picture.sampleType == SampleType::uint16 ? 16 : 8;
+    if (!encode(topFirst.data(), picture.width, picture.height, depth, PngEncoding(), out))
+        return RawWriteResult::notWritten;
     return writeRawImageFile(name, out.bytes, out.size);
 }

@@ -62,12 +62,23 @@ std::vector<unsigned char> paintFace(const SkyEnvironment& sky, const DxfFace& f
 
 bool Scene::paintEnvironmentSky()
 {
-    if (environmentSkyFaces.empty() && environmentSkyPanorama.empty()) return false;
+    if (environmentSkyFaces.empty() && environmentSkyPanorama.empty() && environmentSkyCube.empty() &&
+        !environmentTestSky)
+        return false;
     if (!environmentMesh) return false;
-    std::string problem;
-    std::unique_ptr<SkyEnvironment> sky = environmentSkyFaces.empty()
-                                              ? SkyEnvironment::fromPanorama(environmentSkyPanorama, problem)
-                                              : SkyEnvironment::fromFaces(environmentSkyFaces, problem);
+    SkyOrientation orientation;
+    for (int face = 0; face < 6; ++face) {
+        orientation.quarterTurns[face] = environmentSkyTurns[face];
+        orientation.flipH[face] = environmentSkyFlips[face] & 1;
+        orientation.flipV[face] = environmentSkyFlips[face] & 2;
+    }
+    orientation.zUp = environmentSkyZUp;
+    std::string problem = "the test sky could not be made";
+    std::unique_ptr<SkyEnvironment> sky =
+        environmentTestSky             ? SkyEnvironment::testSky(orientation)
+        : !environmentSkyFaces.empty() ? SkyEnvironment::fromFaces(environmentSkyFaces, problem, orientation)
+        : !environmentSkyCube.empty()  ? SkyEnvironment::fromCube(environmentSkyCube, problem, orientation)
+                                       : SkyEnvironment::fromPanorama(environmentSkyPanorama, problem, orientation);
     if (!sky) {
         const std::string text = "The sky can't be used: " + problem;
         noteFailureCause(problem);

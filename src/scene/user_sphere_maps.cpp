@@ -8,6 +8,7 @@
 #include "core/user_files.h"
 #include "envmap/sphere_map_capture.h"
 #include "images/picture_file.h"
+#include "images/tone_mapping.h"
 #include "platform/platform.h"
 #include "textures/texture_loader.h"
 
@@ -15,11 +16,13 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
-const char* const acceptedPicture = "a square JPEG, PNG or BMP picture of up to 4096 x 4096 pixels";
-const char* const mapExtensions[] = {".jpg", ".jpeg", ".png", ".bmp"};
+const char* const acceptedPicture =
+    "a square JPEG, PNG, BMP, Radiance HDR or OpenEXR picture of up to 4096 x 4096 pixels";
+const char* const mapExtensions[] = {".jpg", ".jpeg", ".png", ".bmp", ".hdr", ".exr"};
 
 // A map that can't be used stops the program: a box (which also goes to standard error).
 void refuseMap(const std::string& text) { messageBox(nullptr, text.c_str(), "Error", boxOk | boxIconError); }
@@ -80,6 +83,18 @@ bool readMapPicture(const std::string& path, PictureResult& read)
                   std::to_string(read.picture.height) + " pixels; a sphere map is " + acceptedPicture + ".");
         return false;
     }
+    // HDR pictures hold linear light: shown as 8-bit sRGB after exposure and tone curve.
+    if (read.picture.sampleType == SampleType::float32) {
+        ToneMapping mapping;
+        mapping.exposure = userSphereMapExposure;
+        mapping.curve = static_cast<ToneCurve>(userSphereMapToneCurve);
+        Picture encoded;
+        if (!encodedPicture(read.picture, SampleType::uint8, mapping, encoded)) {
+            refuseMap("There is no memory to show the sphere map " + path + ".");
+            return false;
+        }
+        read.picture = std::move(encoded);
+    }
     return true;
 }
 
@@ -90,7 +105,7 @@ bool Scene::loadUserSphereMaps()
     if (!userSphereMapsFolder.empty()) {
         const std::string& folder = userSphereMapsFolder;
         const std::string accepted = "a folder with the six maps " + sixMapNameList() +
-                                     ", each .jpg, .jpeg, .png or .bmp (" + acceptedPicture + ")";
+                                     ", each .jpg, .jpeg, .png, .bmp, .hdr or .exr (" + acceptedPicture + ")";
         if (!isFolder(folder)) {
             refuseMap("The sphere maps folder " + folder + " is not a folder; --spheremaps takes " + accepted + ".");
             return false;

@@ -42,6 +42,38 @@ TEST(ParseCommandLine, ReadsEveryOption)
     EXPECT_FALSE(none.png);
 }
 
+TEST(ParseCommandLine, ReadsTheSkyAndFilterOptions)
+{
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse(
+        {"--capture",   "six",    "--cube",      "cross.exr", "--format",    "png",     "--depth",         "16",
+         "--exposure",  "-1.5",   "--tonemap",   "aces",      "--samples",   "16",      "--roughness=0.5", "--pad",
+         "--face-turn", "top=90", "--face-turn", "nz=270",    "--face-flip", "front=h", "--face-flip",     "negx=v",
+         "--up",        "z"},
+        options, error))
+        << error;
+    EXPECT_EQ(options.skyCube, "cross.exr");
+    EXPECT_EQ(options.pngDepth, 16);
+    EXPECT_EQ(options.toneMapping.exposure, -1.5);
+    EXPECT_EQ(options.toneMapping.curve, ToneCurve::aces);
+    EXPECT_EQ(options.samples, 16);
+    EXPECT_EQ(options.roughness, 0.5);
+    EXPECT_TRUE(options.pad);
+    EXPECT_EQ(options.skyOrientation.quarterTurns[2], 1);
+    EXPECT_EQ(options.skyOrientation.quarterTurns[5], 3);
+    EXPECT_TRUE(options.skyOrientation.flipH[4]);
+    EXPECT_TRUE(options.skyOrientation.flipV[1]);
+    EXPECT_TRUE(options.skyOrientation.zUp);
+
+    ProgramOptions diffuse;
+    ASSERT_TRUE(parse({"--capture", "single", "--test-sky", "--irradiance", "--format", "hdr"}, diffuse, error))
+        << error;
+    EXPECT_TRUE(diffuse.testSky);
+    EXPECT_TRUE(diffuse.irradiance);
+    EXPECT_EQ(diffuse.captureFormat, MapFileFormat::hdr);
+}
+
 TEST(ParseCommandLine, ReadsTheCaptureOptions)
 {
     ProgramOptions defaults;
@@ -118,7 +150,27 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         {{"--capture", "six", "--size", "0256"}, "--size takes a power of two"},
         {{"--capture", "six", "--size", "-256"}, "--size takes a power of two"},
         {{"--capture", "six", "--size", "256px"}, "--size takes a power of two"},
-        {{"--capture", "six", "--format", "jpg"}, "--format takes raw or png, not \"jpg\""},
+        {{"--capture", "six", "--format", "jpg"}, "--format takes raw, png, hdr or exr, not \"jpg\""},
+        {{"--capture", "six", "--depth", "12", "--format", "png"}, "--depth takes 8 or 16, not \"12\""},
+        {{"--capture", "six", "--depth", "16"}, "--depth 16 works only with --format png"},
+        {{"--capture", "six", "--exposure", "bright"}, "--exposure takes a number from -32 to 32"},
+        {{"--capture", "six", "--exposure", "nan"}, "--exposure takes a number"},
+        {{"--capture", "six", "--tonemap", "filmic"}, "--tonemap takes clip, aces or reinhard, not \"filmic\""},
+        {{"--capture", "six", "--samples", "0"}, "--samples takes a number from 1 to 256"},
+        {{"--capture", "six", "--samples", "2.5"}, "--samples takes a whole number from 1 to 256"},
+        {{"--capture", "six", "--samples", "257"}, "--samples takes a number from 1 to 256"},
+        {{"--capture", "six", "--roughness", "1.5"}, "--roughness takes a number from 0 to 1"},
+        {{"--capture", "six", "--roughness", "0.5", "--irradiance"}, "can't be given together"},
+        {{"--capture", "six", "--samples", "4", "--method", "gl"}, "need --method raycast"},
+        {{"--samples", "4"}, "option --samples works only with --capture"},
+        {{"--capture", "six", "--cube", "c.png", "--faces", "sky"}, "can't be given together"},
+        {{"--test-sky", "--panorama", "p.png"}, "can't be given together"},
+        {{"--faces", "sky", "--face-turn", "px=45"}, "--face-turn takes NAME=90, NAME=180 or NAME=270"},
+        {{"--faces", "sky", "--face-turn", "up=90"}, "--face-turn takes NAME=90"},
+        {{"--faces", "sky", "--face-flip", "top=x"}, "--face-flip takes NAME=h or NAME=v"},
+        {{"--faces", "sky", "--up", "x"}, "--up takes y or z"},
+        {{"--face-turn", "px=90"}, "turn the faces of --faces, --cube or --test-sky"},
+        {{"--panorama", "p.hdr", "--up", "z"}, "turn the faces of --faces, --cube or --test-sky"},
         {{"--capture", "six", "--out="}, "--out needs a path"},
         {{"--size", "256"}, "option --size works only with --capture"},
         {{"--format", "png", "--out", "maps"}, "option --format works only with --capture"},

@@ -393,7 +393,7 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
         int status;
         const char* message;
     } cases[] = {
-        {"--capture six --faces missing", 1, "nz.jpg (or .png) is missing"},
+        {"--capture six --faces missing", 1, "nz.jpg (or .png, .hdr, .exr) is missing"},
         {"--capture six --faces sizes", 1, "square and of one size"},
         {"--capture six --faces nowhere", 1, "no skybox faces in nowhere"},
         {"--capture single --panorama flat.jpg", 1, "must be twice as wide as high"},
@@ -402,7 +402,7 @@ TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
         {"--capture single --faces good --out plainfile", 1, "plainfile is not a folder"},
         {"--capture single --faces good --out blocked", 1, "can't write blocked/spheremap.raw: Is a directory\n"},
         {"--capture single --faces good --size 100", 2, "--size takes a power of two"},
-        {"--capture six --format tiff", 2, "--format takes raw or png"},
+        {"--capture six --format tiff", 2, "--format takes raw, png, hdr or exr"},
         {"--capture six --method fast", 2, "--method takes raycast or gl"},
     };
     for (const auto& c : cases) {
@@ -550,7 +550,7 @@ TEST(Program, TheUsersSphereMaps)
         const char* message;
     } cases[] = {
         {"--spheremap missing.png", 1, "The sphere map missing.png can't be used: can't open missing.png"},
-        {"--spheremap wide.jpg", 1, "wide.jpg is 32 x 16 pixels; a sphere map is a square JPEG, PNG or BMP picture"},
+        {"--spheremap wide.jpg", 1, "wide.jpg is 32 x 16 pixels; a sphere map is a square JPEG, PNG, BMP, Radiance HDR or OpenEXR picture"},
         {"--spheremaps models", 1, "The sphere maps folder models has no spheremap_left; --spheremaps takes"},
         {"--spheremaps matcap.png", 1, "matcap.png is not a folder"},
         {"--capture single --spheremap matcap.png", 2, "--capture computes maps and can't take them"},

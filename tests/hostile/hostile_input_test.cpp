@@ -139,6 +139,12 @@ std::string noise(size_t length)
     return bytes;
 }
 
+// A seed of the fuzz corpora.
+std::string corpusFile(const std::string& name)
+{
+    return readWholeFile(std::string(LUMIVANE_SOURCE_DIR) + "/fuzz/corpus/" + name);
+}
+
 struct HostileCase {
     const char* name;
     const char* file;                         // the data file replaced
@@ -190,6 +196,42 @@ const HostileCase cases[] = {
      [] { return pngClaimingAHugeChunk(); },
      "sky.png is not a readable PNG picture (the file ends early)",
      {"--capture", "single", "--panorama", "data/sky.png"}},
+    // The HDR, EXR and cube-layout readers' hostile seeds, from their corpora.
+    {"HDR panorama claiming 1000000 x 1000000",
+     "sky.hdr",
+     [] { return corpusFile("hdr/claims_huge_sides.hdr"); },
+     "sky.hdr is 1000000 x 1000000 pixels, more than the",
+     {"--capture", "single", "--panorama", "data/sky.hdr"}},
+    {"HDR panorama whose run overflows its row",
+     "sky.hdr",
+     [] { return corpusFile("hdr/run_overflows_its_row.hdr"); },
+     "sky.hdr is damaged (a run-length count of",
+     {"--capture", "single", "--panorama", "data/sky.hdr"}},
+    {"HDR panorama with a run count of 0",
+     "sky.hdr",
+     [] { return corpusFile("hdr/run_count_zero.hdr"); },
+     "sky.hdr is damaged (a run-length count of 0",
+     {"--capture", "single", "--panorama", "data/sky.hdr"}},
+    {"HDR panorama cut short",
+     "sky.hdr",
+     [] { return corpusFile("hdr/cut.hdr"); },
+     "sky.hdr is damaged (the file ends before its last row)",
+     {"--capture", "single", "--panorama", "data/sky.hdr"}},
+    {"EXR panorama claiming a 100000 x 100000 window",
+     "sky.exr",
+     [] { return corpusFile("exr/claims_huge_window.exr"); },
+     "sky.exr is not a readable OpenEXR picture",
+     {"--capture", "single", "--panorama", "data/sky.exr"}},
+    {"EXR panorama cut in half",
+     "sky.exr",
+     [] { return corpusFile("exr/cut.exr"); },
+     "the file ends early); no map computed",
+     {"--capture", "single", "--panorama", "data/sky.exr"}},
+    {"cube picture of no layout's aspect",
+     "cube.png",
+     [] { return corpusFile("cube/wrong_aspect.png").substr(1); },
+     "it must be a horizontal cross (4:3)",
+     {"--capture", "single", "--cube", "data/cube.png"}},
 };
 
 TEST(HostileInput, TheProgramRefusesEachCaseInTimeAndMemory)

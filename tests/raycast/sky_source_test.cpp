@@ -190,7 +190,7 @@ TEST_F(SkySource, RefusesWhatIsNotASkyWithAReason)
         {"missing",
          {{"px.jpg", &small}, {"nx.jpg", &small}, {"py.jpg", &small}, {"ny.png", &small}, {"pz.jpg", &small}},
          "",
-         "nz.jpg (or .png) is missing"},
+         "nz.jpg (or .png, .hdr, .exr) is missing"},
         {"sizes",
          {{"posx.png", &small},
           {"negx.png", &small},
@@ -286,7 +286,7 @@ TEST_F(SkySource, RefusesPanoramasOfTheWrongShapeOrSize)
         {"claims.png", "4096 x 2048 pixels, more than its"},
         {"text.png", "not a readable PNG"},
         {"missing.jpg", "can't open missing.jpg"},
-        {"sky.tga", "neither a .jpg nor a .png"},
+        {"sky.tga", "is not a .jpg, .png, .hdr or .exr picture"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

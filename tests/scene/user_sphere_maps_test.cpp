@@ -6,6 +6,7 @@
 #include "core/load_error.h"
 #include "core/settings.h"
 #include "core/user_files.h"
+#include "images/hdr_file.h"
 #include "images/png_encoder.h"
 #include "platform/platform_fake.h"
 #include "scene/frame_state.h"
@@ -217,6 +218,31 @@ TEST(UserSphereMaps, AMapGivenWinsOverTheMapsCastFromAGivenSky)
     expectColour(textureCentre(fixture.scene->sixMapTextures[1]), {40, 40, 200}, 6, "the cast front map");
 }
 
+TEST(UserSphereMaps, AnHdrMapIsShownAfterItsExposure)
+{
+    ScratchDirectory scratch(true);
+    UserMapsReset reset;
+    Picture linear;
+    ASSERT_TRUE(allocatePicture(linear, 16, 16, SampleType::float32));
+    float* values = reinterpret_cast<float*>(linear.pixels.get());
+    for (int k = 0; k < 16 * 16 * 3; ++k) values[k] = 0.5f;
+    ASSERT_EQ(writeHdrFile("light.hdr", linear), RawWriteResult::written);
+    userSphereMapPath = "light.hdr";
+    // Half of white is 188 in sRGB; one stop up it is white.
+    const struct {
+        double exposure;
+        int expected;
+    } cases[] = {{0, 188}, {1, 255}};
+    for (const auto& c : cases) {
+        userSphereMapExposure = c.exposure;
+        SceneFixture fixture;
+        ASSERT_TRUE(fixture.build());
+        expectColour(textureCentre(fixture.scene->sphereMapTexture), {c.expected, c.expected, c.expected}, 2,
+                     "exposure " + std::to_string(c.exposure));
+    }
+    userSphereMapExposure = 0;
+}
+
 TEST(UserSphereMaps, APictureOrFolderThatCantBeUsedStopsTheSceneWithWhatIsAccepted)
 {
     ScratchDirectory scratch(true);
@@ -233,7 +259,8 @@ TEST(UserSphereMaps, APictureOrFolderThatCantBeUsedStopsTheSceneWithWhatIsAccept
     } cases[] = {
         {"missing.png", "", "The sphere map missing.png can't be used: can't open missing.png"},
         {"notes.png", "", "The sphere map notes.png can't be used"},
-        {"wide.png", "", "wide.png is 64 x 32 pixels; a sphere map is a square JPEG, PNG or BMP picture"},
+        {"wide.png", "",
+         "wide.png is 64 x 32 pixels; a sphere map is a square JPEG, PNG, BMP, Radiance HDR or OpenEXR picture"},
         {"", "absent",
          "The sphere maps folder absent is not a folder; --spheremaps takes a folder with the six "
          "maps spheremap_left, spheremap_front"},
