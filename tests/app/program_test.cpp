@@ -550,7 +550,8 @@ TEST(Program, TheUsersSphereMaps)
         const char* message;
     } cases[] = {
         {"--spheremap missing.png", 1, "The sphere map missing.png can't be used: can't open missing.png"},
-        {"--spheremap wide.jpg", 1, "wide.jpg is 32 x 16 pixels; a sphere map is a square JPEG, PNG, BMP, Radiance HDR or OpenEXR picture"},
+        {"--spheremap wide.jpg", 1,
+         "wide.jpg is 32 x 16 pixels; a sphere map is a square JPEG, PNG, BMP, Radiance HDR or OpenEXR picture"},
         {"--spheremaps models", 1, "The sphere maps folder models has no spheremap_left; --spheremaps takes"},
         {"--spheremaps matcap.png", 1, "matcap.png is not a folder"},
         {"--capture single --spheremap matcap.png", 2, "--capture computes maps and can't take them"},
