@@ -18,6 +18,7 @@
 #include "raycast/live_sphere_map.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
+#include "scene/see_why_views.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,7 +37,19 @@ const char* const objectNames[9] = {"torus",      "sphere",     "teapot",      "
 const char* const modeNames[3] = {"object_linear", "eye_linear", "sphere_map"};
 const char* const drawingNames[2] = {"immediate", "prepared"};
 
-// Each iteration is one Scene::frame and the buffer swap, finished with glFinish.
+// Each iteration is one Scene::frame and the buffer swap, finished with
+// glFinish, after three frames to warm up.
+void timeFrames(benchmark::State& state)
+{
+    for (int warm = 0; warm < 3; ++warm) benchScene->frame();
+    for (auto _ : state) {
+        benchScene->frame();
+        swapBuffers(hDC);
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void frameOf(benchmark::State& state)
 {
     int object = int(state.range(0)), mode = int(state.range(1)), drawing = int(state.range(2));
@@ -44,13 +58,7 @@ void frameOf(benchmark::State& state)
     frameState.texGenMode = mode;
     benchScene->immediateDrawing = drawing == 0;
     state.SetLabel(std::string(objectNames[object]) + "/" + modeNames[mode] + "/" + drawingNames[drawing]);
-    for (int warm = 0; warm < 3; ++warm) benchScene->frame();
-    for (auto _ : state) {
-        benchScene->frame();
-        swapBuffers(hDC);
-        glFinish();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    timeFrames(state);
 }
 
 void allObjectsAndModes(benchmark::internal::Benchmark* bench)
@@ -204,6 +212,57 @@ void turningCamera(benchmark::State& state)
     benchScene->liveMap = nullptr;
 }
 BENCHMARK(turningCamera)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The explaining views beside the frame the program always drew: each object
+// with the sphere map, as the exact mirror (every pixel ray cast on the CPU),
+// the difference heat map, the cube map and the split view of the three,
+// the object turning as it does. Compare them in one run:
+//   scene_bench --benchmark_filter=renderings --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true
+void renderings(benchmark::State& state)
+{
+    static const char* const renderingNames[5] = {"sphere_map", "exact_mirror", "difference", "cube_map", "split"};
+    const int object = int(state.range(0)), rendering = int(state.range(1));
+    frameState = FrameState();
+    frameState.objectIndex = object;
+    frameState.rendering = rendering == 4 ? ObjectRendering::textureGeneration : ObjectRendering(rendering);
+    frameState.splitView = rendering == 4;
+    benchScene->immediateDrawing = false;
+    state.SetLabel(std::string(objectNames[object]) + "/" + renderingNames[rendering]);
+    // The warming frames also make the cube map.
+    timeFrames(state);
+    frameState = FrameState();
+}
+// The exact mirror's ray cast alone, 800 x 600 as the frame starts it, on one
+// thread and on every core: rays_per_second counts the pixels on the object.
+void exactMirrorCast(benchmark::State& state)
+{
+    const int object = int(state.range(0)), threads = int(state.range(1));
+    frameState = FrameState();
+    frameState.objectIndex = object;
+    const MeshEnvironment* environment = rayCastEnvironment(*benchScene);
+    const MirrorSurface& surface = shownSurface(*benchScene);
+    const MirrorView view = mirrorViewOf(*benchScene->camera, 800, 600);
+    std::vector<unsigned char> pixels(800 * 600 * 4);
+    for (auto _ : state) {
+        castExactMirror(surface, *environment, view, pixels.data(), threads);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    long long onObject = 0;
+    for (size_t k = 3; k < pixels.size(); k += 4) onObject += pixels[k] != 0;
+    state.counters["object_pixels"] = double(onObject);
+    state.counters["rays_per_second"] =
+        benchmark::Counter(double(onObject) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(objectNames[object]) + (threads == 1 ? "/one thread" : "/every core"));
+    frameState = FrameState();
+}
+BENCHMARK(exactMirrorCast)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(renderings)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 }  // namespace
 

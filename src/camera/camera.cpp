@@ -72,7 +72,7 @@ void Camera::turn(float yaw, float pitch)
     normalize(up);
 }
 
-void Camera::update(float framesPerSecond)
+void Camera::update(float framesPerSecond, bool pointerSteers)
 {
     float step = (keys[vkShift] ? 1.0f : 5.0f) / framesPerSecond;
 
@@ -82,19 +82,22 @@ void Camera::update(float framesPerSecond)
         keys['R'] = false;
     }
 
-    if (keys[vkUp] || keys[vkLButton]) move(0, 0, step);
-    if (keys[vkDown] || keys[vkRButton]) move(0, 0, -step);
+    if (keys[vkUp] || (pointerSteers && keys[vkLButton])) move(0, 0, step);
+    if (keys[vkDown] || (pointerSteers && keys[vkRButton])) move(0, 0, -step);
     if (keys[vkHome]) move(0, step, 0);
     if (keys[vkEnd]) move(0, -step, 0);
     if (keys[vkInsert]) move(step, 0, 0);
     if (keys[vkDelete]) move(-step, 0, 0);
 
     // The pointer is put back every frame, so its offset is the motion since the last one.
-    Point pointer{pointerCentreX(), pointerCentreY()};
-    getCursorPos(pointer);
-    setCursorPos(pointerCentreX(), pointerCentreY());
-    float yaw = float(pointer.x - pointerCentreX()) * mouseTurnPerPixel;
-    float tilt = float(pointer.y - pointerCentreY()) * mouseTurnPerPixel;
+    float yaw = 0, tilt = 0;
+    if (pointerSteers) {
+        Point pointer{pointerCentreX(), pointerCentreY()};
+        getCursorPos(pointer);
+        setCursorPos(pointerCentreX(), pointerCentreY());
+        yaw = float(pointer.x - pointerCentreX()) * mouseTurnPerPixel;
+        tilt = float(pointer.y - pointerCentreY()) * mouseTurnPerPixel;
+    }
 
     if (keys[vkNext])
         tilt -= keyTurnPerStep * step;

@@ -14,8 +14,10 @@ public:
     void look();
     void move(float alongRight, float alongUp, float alongView);
     void turn(float yaw, float pitch);
-    // Reads keys and mouse, moves and turns, ends with look().
-    void update(float framesPerSecond);
+    // Reads keys and mouse, moves and turns, ends with look(). Without
+    // `pointerSteers` the pointer is neither read nor put back and the mouse
+    // buttons don't move: only the keys move and turn.
+    void update(float framesPerSecond, bool pointerSteers = true);
 
     Vec3 position;
     Vec3 view;

@@ -58,3 +58,12 @@ int glMajorVersion()
     if (version && std::sscanf(version, "%d", &major) != 1) major = 0;
     return major;
 }
+
+bool cubeMapsAvailable()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || (major == 1 && minor >= 3)))
+        return true;
+    return extensionListed("GL_ARB_texture_cube_map") || extensionListed("GL_EXT_texture_cube_map");
+}

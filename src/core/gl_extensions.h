@@ -15,3 +15,6 @@ bool extensionListed(const char* name);
 // The major version of the current context's GL_VERSION string; 0 when it
 // can't be read.
 int glMajorVersion();
+// True when the current context has cube-map textures with reflection-map
+// texture generation: GL 1.3 or later, or one of the cube-map extensions.
+bool cubeMapsAvailable();

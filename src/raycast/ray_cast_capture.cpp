@@ -142,6 +142,7 @@ void MeshEnvironment::addTriangles(const DxfMesh& mesh, const std::vector<int>& 
                 BvhTriangle triangle;
                 Corners corner;
                 corner.image = imageOfLevel[i];
+                corner.level = i;
                 double* points[3] = {triangle.a, triangle.b, triangle.c};
                 for (int k = 0; k < 3; ++k) {
                     const int vertex = first + k;
@@ -188,6 +189,21 @@ bool MeshEnvironment::colourAlong(const double origin[3], const double direction
     BvhHit hit;
     if (!bvh.nearestHit(origin, direction, captureNearPlane, captureFarPlane, hit)) return false;
     colourOf(hit, rgb);
+    return true;
+}
+
+bool MeshEnvironment::hitAlong(const double origin[3], const double direction[3], MeshHit& hit) const
+{
+    BvhHit found;
+    if (!bvh.nearestHit(origin, direction, captureNearPlane, captureFarPlane, found)) return false;
+    hit.level = corners[found.triangle].level;
+    hit.distance = found.distance;
+    float s = 0, t = 0;
+    if (pictureCoordinates(found, s, t)) {
+        const Picture& picture = images[corners[found.triangle].image].picture;
+        hit.s = s, hit.t = t;
+        hit.width = picture.width, hit.height = picture.height;
+    }
     return true;
 }
 

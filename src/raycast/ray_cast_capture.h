@@ -39,6 +39,16 @@ struct SampledImage {
 // GL_CLAMP blends with the black border beyond the edge texels.
 void sampleBilinear(const SampledImage& image, float s, float t, float rgb[3]);
 
+// Where a ray meets the environment mesh: the face's level, the distance,
+// the texture coordinates there and the size of the level's picture (0 x 0
+// for an untextured level).
+struct MeshHit {
+    int level = -1;
+    double distance = 0;
+    double s = 0, t = 0;
+    int width = 0, height = 0;
+};
+
 // The environment mesh as GL draws it: each quadrilateral as the two
 // triangles of its strip, the strip's texture coordinates per corner, every
 // textured level with its level-0 picture, untextured levels in one colour.
@@ -59,6 +69,8 @@ public:
     void coloursAlong(const double origin[3], const double (*directions)[3], int count,
                       unsigned char (*rgb)[3]) const override;
     int triangleCount() const { return bvh.triangleCount(); }
+    // The face colourAlong would sample, and where; false when it meets none.
+    bool hitAlong(const double origin[3], const double direction[3], MeshHit& hit) const;
 
 private:
     // The mesh's triangles, each corner with its strip's texture coordinates;
@@ -70,6 +82,7 @@ private:
     struct Corners {
         float s[3], t[3];
         int image;  // index into images, or -1: untextured
+        int level;  // the mesh level the face came from
     };
     FaceBvh bvh;
     std::vector<Corners> corners;

@@ -12,6 +12,7 @@
 #include "scene/frame_state.h"
 #include "scene/gl_check.h"
 #include "scene/map_selection.h"
+#include "scene/see_why.h"
 
 #include <GL/gl.h>
 
@@ -66,10 +67,16 @@ const FrameStep frameSteps[] = {
     {"map count", &Scene::mapCountKey},
     {"map selection", &Scene::mapSelection},
     {"object and environment", &Scene::drawObjectAndEnvironment},
+    {"exact mirror", &Scene::exactMirrorStep},
+    {"split view", &Scene::splitViewStep},
+    {"inspector rays", &Scene::inspectorRays},
     {"map views", &Scene::drawMapViews},
+    {"explaining panels", &Scene::seeWhyPanels},
     {"mapping mode keys", &Scene::mappingModeKeys},
     {"object keys", &Scene::objectKeys},
+    {"explaining keys", &Scene::seeWhyKeys},
     {"overlay", &Scene::drawOverlay},
+    {"explaining status", &Scene::seeWhyStatus},
     {"screen grab", &Scene::screenGrab},
 };
 
@@ -167,7 +174,8 @@ void Scene::showNotice(const std::string& text)
     noticeSeconds = noticeDuration;
 }
 
-void Scene::cameraUpdate() { camera->update(framesPerSecond); }
+// While the inspector is on the pointer and the mouse buttons are its own.
+void Scene::cameraUpdate() { camera->update(framesPerSecond, !seeWhy->inspecting); }
 
 void Scene::mapCountKey()
 {

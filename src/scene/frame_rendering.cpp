@@ -11,6 +11,7 @@
 #include "scene/frame_state.h"
 #include "scene/map_selection.h"
 #include "scene/scene.h"
+#include "scene/see_why.h"
 
 #include <GL/gl.h>
 
@@ -88,9 +89,14 @@ void Scene::prepareDrawing()
 // Takes the map binding and the matrices of the map selection; pops the
 // projection it pushed. Leaves texture generation and lighting off and the
 // modelview selected, holding the camera's view scaled for the cube.
-void Scene::drawObjectAndEnvironment()
+void Scene::drawObjectAndEnvironment() { drawObjectAndEnvironmentAs(frameState.rendering); }
+
+void Scene::drawObjectAndEnvironmentAs(ObjectRendering rendering)
 {
     const FrameState& state = frameState;
+    // The explaining views read the frame's matrices and map as the object used them.
+    const bool record = seeWhy->inspecting || rendering != ObjectRendering::textureGeneration || state.splitView;
+    if (record) glGetFloatv(GL_MODELVIEW_MATRIX, seeWhy->eyeFrame);
 
     glRotatef(state.rotationAngle[0], 1, 0, 0);
     glRotatef(state.rotationAngle[1], 0, 1, 0);
@@ -113,11 +119,40 @@ void Scene::drawObjectAndEnvironment()
     glDisable(GL_TEXTURE_GEN_R);
     glDisable(GL_TEXTURE_1D);
     glEnable(GL_TEXTURE_2D);
+    if (record) {
+        glGetFloatv(GL_MODELVIEW_MATRIX, seeWhy->objectModelview);
+        GLint map = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &map);
+        seeWhy->objectMap = static_cast<unsigned int>(map);
+        seeWhy->recorded = true;
+    }
 
     // Lines drawn from the lists differ from immediate ones in a few pixels
     // where edges meet, so wireframe is drawn the way it always was.
     bool immediate = immediateDrawing || wireframe;
-    switch (state.objectIndex) {
+    if (rendering == ObjectRendering::cubeMap && seeWhy->cubeTexture)
+        drawCubeMappedObject(immediate);
+    else if (rendering != ObjectRendering::exactMirror)
+        drawObject(immediate);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    // Lighting is on only for the first frame after the teapot switched it on;
+    // switching it off here, and never on again, is deliberate.
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_LIGHTING);
+
+    camera->look();
+    glScalef(environmentScale, environmentScale, environmentScale);
+    drawMesh(environmentMesh, 1, immediate);
+}
+
+void Scene::drawObject(bool immediate)
+{
+    switch (frameState.objectIndex) {
     case 0:
         drawRecorded(torusList, drawTorusObject, immediate);
         break;
@@ -149,20 +184,6 @@ void Scene::drawObjectAndEnvironment()
     default:
         break;  // 8: the environment alone
     }
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-
-    // Lighting is on only for the first frame after the teapot switched it on;
-    // switching it off here, and never on again, is deliberate.
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDisable(GL_LIGHTING);
-
-    camera->look();
-    glScalef(environmentScale, environmentScale, environmentScale);
-    drawMesh(environmentMesh, 1, immediate);
 }
 
 // Leaves the 2D projection of setOrtho for the overlay.

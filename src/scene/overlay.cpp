@@ -38,12 +38,21 @@ const HelpLine helpLines[] = {
     {26, 2, 1, "H - help", "H - help"},
     {27, 2, 1, "V - live spheremap following the camera, again V - back",
      "V - ziva spheremap-a podla kamery, znova V - spat"},
+    {28, 2, 1, "K - inspector: click the object to see its reflected ray",
+     "K - inspektor: klik na objekt ukaze jeho odrazeny luc"},
+    {29, 2, 1, "N - spheremap, exact mirror, difference in turn", "N - spheremap-a, presne zrkadlo, rozdiel postupne"},
+    {30, 2, 1, "C - cube map, again C - back", "C - cube map-a, znova C - spat"},
+    {31, 2, 1, "Y - spheremap, cube map and exact mirror side by side",
+     "Y - spheremap-a, cube map-a a presne zrkadlo vedla seba"},
 };
 const int helpLineCount = int(sizeof(helpLines) / sizeof(helpLines[0]));
 
 const char* calculationLabel(bool english) { return english ? "calculation through matrixs" : "vypocet cez matice"; }
 
 namespace {
+
+// Row 31's glyphs start at y = 88.
+constexpr float helpBoxExtensionBottom = 84;
 
 // The dark box behind the help page, in the font's 800 x 600 text space.
 void drawHelpBox()
@@ -57,6 +66,11 @@ void drawHelpBox()
     glVertex2f(800, 150);
     glVertex2f(800, 555);
     glVertex2f(0, 555);
+    // The rows below 27 on the same box, extended down to them.
+    glVertex2f(0, helpBoxExtensionBottom);
+    glVertex2f(800, helpBoxExtensionBottom);
+    glVertex2f(800, 150);
+    glVertex2f(0, 150);
     glEnd();
     glColor4f(1, 1, 1, 1);
     // Back to the font's own blending.

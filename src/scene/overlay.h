@@ -9,7 +9,7 @@ struct HelpLine {
     const char* slovak;
 };
 
-// The help page from its title down, rows 3 to 26 (14, 20 and 23 stay empty).
+// The help page from its title down, rows 3 to 31 (14, 20 and 23 stay empty).
 // The second line is the credit line, drawn in its own colour.
 extern const HelpLine helpLines[];
 extern const int helpLineCount;

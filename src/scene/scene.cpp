@@ -14,6 +14,7 @@
 #include "platform/failure_cause.h"
 #include "platform/platform.h"
 #include "raycast/live_sphere_map.h"
+#include "scene/see_why.h"
 #include "textures/bitmap_font.h"
 #include "textures/texture_loader.h"
 
@@ -79,6 +80,7 @@ bool readUserMesh(DxfMesh*& mesh, const std::string& path, const char* what)
 
 Scene::Scene()
 {
+    seeWhy = new SeeWhy;
     // Before any texture: the loaders take their wrap mode from the result.
     detectEdgeClamp();
 
@@ -152,6 +154,10 @@ Scene::~Scene()
 {
     // Joins the live map's worker before anything else goes.
     delete liveMap;
+    // The inspector showed the pointer once more; the count is balanced
+    // before the Scene's own show below.
+    if (seeWhy && seeWhy->inspecting) showCursor(false);
+    delete seeWhy;
     delete font;
     delete camera;
     delete crossMesh;

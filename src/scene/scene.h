@@ -12,6 +12,8 @@ class Camera;
 class DxfMesh;
 class LiveSphereMap;
 class Model3ds;
+struct SeeWhy;
+enum class ObjectRendering;
 
 class Scene {
 public:
@@ -72,6 +74,33 @@ public:
     // Puts a failure that had no box (of U, I or F) on the status line for noticeDuration seconds.
     void showNotice(const std::string& text);
 
+    // The views that explain the reflection (see_why.cpp, inspector.cpp):
+    // the exact mirror or the difference over the object, the split view of
+    // three renderings, the inspector's rays, map panel and numbers, the
+    // heat map's scale, and their keys (K, N, C, Y).
+    void exactMirrorStep();
+    void splitViewStep();
+    void inspectorRays();
+    void seeWhyPanels();
+    void seeWhyKeys();
+    void seeWhyStatus();
+    // Step 13's drawing with the object shown one way; the frame's step draws
+    // it as frameState.rendering says.
+    void drawObjectAndEnvironmentAs(ObjectRendering rendering);
+    // The exact mirror (or the difference) of the object into the viewport
+    // (x, y, width, height) that the frame's matrices were set for.
+    void drawExactMirror(int x, int y, int width, int height, bool difference);
+    // The current object as the table of objects draws it, under the caller's
+    // texture state; and the same under the cube map of the environment.
+    void drawObject(bool immediate);
+    void drawCubeMappedObject(bool immediate);
+    // The inspector's point picked at the pointer, when the button is held;
+    // its reading; its map panel (2D) and its lines of the status.
+    void inspectorPick();
+    void inspectorReading();
+    void drawInspectorPanel();
+    void printInspectorStatus();
+
     BitmapFont* font = nullptr;
     Camera* camera = nullptr;
     DxfMesh* crossMesh = nullptr;
@@ -86,6 +115,7 @@ public:
     unsigned int sphereMapTexture = 0;
     unsigned int sixMapTextures[6] = {0, 0, 0, 0, 0, 0};
     LiveSphereMap* liveMap = nullptr;  // the live mode's map and its worker, while the mode is on
+    SeeWhy* seeWhy = nullptr;          // the explaining views' resources and the inspector's state
     float framesPerSecond = 200;
     FrameRateAverager fpsAverager;
     char fpsText[30] = {};

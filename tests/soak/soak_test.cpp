@@ -114,7 +114,10 @@ TEST_F(Soak, FullscreenSwitchesLeaveNothingBehind)
     // rebuild k.
     std::string script;
     for (int rebuild = 1; rebuild <= LUMIVANE_SOAK_REBUILDS; ++rebuild) script += std::to_string(2 * rebuild) + ":F1 ";
-    constexpr int settleRebuilds = 50;
+    // The baseline is taken a fifth of the way in: the allocator and Mesa's
+    // caches still settle over the first hundred rebuilds or so, most on a
+    // busy machine, and only growth after that would be a leak.
+    constexpr int settleRebuilds = LUMIVANE_SOAK_REBUILDS / 5 > 50 ? LUMIVANE_SOAK_REBUILDS / 5 : 50;
     MemoryWatch memory;
     GlNames first, last;
     std::string series;

@@ -31,6 +31,11 @@ struct Shot {
     float angles[3];
     bool liveMap = false;   // V: the map ray cast for the camera's view
     float cameraOrbit = 0;  // degrees the camera is carried round the object about +y, still facing it
+    ObjectRendering rendering = ObjectRendering::textureGeneration;  // N, C
+    bool splitView = false;                                          // Y
+    // K: the inspector picks the point under this pointer position (client
+    // coordinates) with the start camera; then the camera is carried round.
+    int pick[2] = {-1, -1};
 };
 
 const Shot shots[] = {
@@ -44,7 +49,46 @@ const Shot shots[] = {
     {"sphere_map_view", 1, 2, true, false, true, "T", {30, 0, 0}},
     {"cube_faces_view", 8, 2, true, false, true, "G", {30, 0, 0}},
     {"live_map", 2, 2, true, false, true, "", {20, 30, 0}, true, 50},
+    {"see_why_inspector",
+     0,
+     2,
+     true,
+     false,
+     true,
+     "",
+     {30, 35, 0},
+     false,
+     35,
+     ObjectRendering::textureGeneration,
+     false,
+     {470, 150}},
+    {"see_why_exact_mirror", 0, 2, true, false, true, "", {30, 35, 0}, false, 0, ObjectRendering::exactMirror},
+    {"see_why_difference", 1, 2, false, false, true, "", {30, 0, 0}, false, 70, ObjectRendering::difference},
+    {"see_why_cube_map", 1, 2, false, false, true, "", {30, 0, 0}, false, 70, ObjectRendering::cubeMap},
+    {"see_why_side_by_side",
+     0,
+     2,
+     false,
+     false,
+     true,
+     "",
+     {30, 35, 0},
+     false,
+     60,
+     ObjectRendering::textureGeneration,
+     true},
 };
+
+// The camera's whole frame turned about the world's y axis through the object.
+void orbit(Camera& camera, float degrees)
+{
+    const float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    auto turned = [&](const Vec3& v) { return Vec3(v.x * c + v.z * s, v.y, v.z * c - v.x * s); };
+    camera.position = turned(camera.position);
+    camera.view = turned(camera.view);
+    camera.right = turned(camera.right);
+    camera.up = turned(camera.up);
+}
 
 // Frames keep running for a while so that the frame-rate figure settles.
 constexpr double settleSeconds = 0.6;
@@ -70,16 +114,17 @@ bool takeShot(const Shot& shot, const std::string& directory)
         return false;
     }
     built->wireframe = shot.wireframe;
-    if (shot.cameraOrbit != 0) {
-        // The camera's whole frame turned about the world's y axis through the object.
-        const float a = shot.cameraOrbit * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-        auto turned = [&](const Vec3& v) { return Vec3(v.x * c + v.z * s, v.y, v.z * c - v.x * s); };
-        Camera& camera = *built->camera;
-        camera.position = turned(camera.position);
-        camera.view = turned(camera.view);
-        camera.right = turned(camera.right);
-        camera.up = turned(camera.up);
+    frameState.rendering = shot.rendering;
+    frameState.splitView = shot.splitView;
+    if (shot.pick[0] >= 0) {
+        keys['K'] = true;
+        built->frame();
+        setCursorPos(shot.pick[0], shot.pick[1]);
+        keys[vkLButton] = true;
+        built->frame();
+        keys[vkLButton] = false;
     }
+    if (shot.cameraOrbit != 0) orbit(*built->camera, shot.cameraOrbit);
     for (const char* key = shot.held; *key; ++key) keys[unsigned(*key)] = true;
     auto start = std::chrono::steady_clock::now();
     do {
