@@ -10,8 +10,9 @@
 #   3. builds the program, tools and tests with cmake/mingw-w64-x86_64.cmake,
 #      once per platform layer: build-windows/win32 (the native Win32 layer, the
 #      Windows default) and build-windows/sdl (the SDL2 layer);
-#   4. packs build-windows/lumivane-windows.zip: lumivane.exe (win32 layer)
-#      and data/.
+#   4. packs build-windows/lumivane-windows.zip: lumivane.exe and raw2png.exe
+#      (first layer built), data/, README.txt and, in licences/, the licences
+#      of the libraries built into them.
 #
 # Options: --layers "win32 sdl" (which program builds to make), --no-tests.
 # LUMIVANE_JOBS sets the parallel jobs (default: the number of cores).
@@ -39,7 +40,7 @@ host_packages=(
     cmake make pkg-config dpkg-dev xz-utils zip
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     binutils-mingw-w64-x86-64 libz-mingw-w64-dev nasm
-    wine wine64 xvfb xauth xdotool
+    wine wine64 xvfb xauth xdotool locales unzip
 )
 missing=()
 for package in "${host_packages[@]}"; do
@@ -52,6 +53,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     "${as_root[@]}" apt-get update -qq
     "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+# The Czech locale for the tests under Wine with the ANSI code page 1250 (Wine
+# takes the code page from the locale and needs its UTF-8 character set to
+# name the host's files); made from the locales package's own sources.
+if ! locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$'; then
+    say "making the locale cs_CZ.UTF-8"
+    as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    "${as_root[@]}" localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 fi
 
 # --- 2. Libraries from Debian's source packages --------------------------------
@@ -168,6 +178,20 @@ rm -rf "$package" "$package.zip"
 mkdir -p "$package"
 # Without the debugging information the build keeps beside the code.
 x86_64-w64-mingw32-strip -o "$package/lumivane.exe" "$out/$first/lumivane.exe"
+x86_64-w64-mingw32-strip -o "$package/raw2png.exe" "$out/$first/tools/raw2png/raw2png.exe"
 cp -r "$root/data" "$package/"
+# Text files with Windows line ends, so that every editor shows their lines.
+crlf() { sed 's/\r\?$/\r/' "$1" >"$2"; }
+crlf "$root/packaging/windows/README.txt" "$package/README.txt"
+mkdir -p "$package/licences"
+crlf "$(ls -d "$out"/src/libjpeg-turbo-*/ | head -1)LICENSE.md" "$package/licences/libjpeg-turbo.txt"
+crlf "$(ls -d "$out"/src/libjpeg-turbo-*/ | head -1)README.ijg" "$package/licences/libjpeg-turbo-ijg.txt"
+crlf "$(ls -d "$out"/src/libpng1.6-*/ | head -1)LICENSE" "$package/licences/libpng.txt"
+crlf /usr/share/doc/libz-mingw-w64-dev/copyright "$package/licences/zlib.txt"
+crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$package/licences/gcc-runtime.txt"
+crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$package/licences/mingw-w64-runtime.txt"
+if [ "$first" = sdl ]; then
+    crlf "$(ls -d "$out"/src/libsdl2-*/ | head -1)LICENSE.txt" "$package/licences/sdl2.txt"
+fi
 (cd "$out" && zip -qr lumivane-windows.zip lumivane-windows)
 say "$out/$first/lumivane.exe and $package.zip are ready"

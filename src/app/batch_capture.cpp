@@ -18,6 +18,7 @@
 #include "images/png_encoder.h"
 #include "images/raw_image_file.h"
 #include "images/tone_mapping.h"
+#include "platform/file_access.h"
 #include "raycast/filtered_map.h"
 #include "raycast/mesh_pictures.h"
 #include "raycast/ray_cast_capture.h"
@@ -26,7 +27,6 @@
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,17 +57,17 @@ std::string mapPath(const ProgramOptions& options, const char* rawName)
     name = name.substr(0, name.size() - 4) + extensions[int(options.captureFormat)];
     if (options.outputFolder.empty()) return name;
     const std::string& folder = options.outputFolder;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return isPathSeparator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
 // The output folder, made when it is missing and its parent exists.
 bool outputFolderUsable(const std::string& folder)
 {
     if (folder.empty()) return true;
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
-        std::error_code error;
-        if (!std::filesystem::create_directory(folder, error) || error) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(systemPath(folder), error);
+    if (!std::filesystem::exists(status)) {
+        if (!std::filesystem::create_directory(systemPath(folder), error) || error) {
             report("can't create the output folder " + folder + ": " +
                    (error ? error.message() : std::string("unknown error")) + "; no map computed");
             return false;
@@ -75,7 +75,7 @@ bool outputFolderUsable(const std::string& folder)
         report("created the output folder " + folder);
         return true;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (!std::filesystem::is_directory(status)) {
         report(folder + " is not a folder; no map computed");
         return false;
     }

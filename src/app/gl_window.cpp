@@ -40,7 +40,7 @@ void shellError(const char* text, unsigned icon) { messageBox(nullptr, text, "ER
 std::string workingDirectory()
 {
     std::error_code error;
-    std::string path = std::filesystem::current_path(error).string();
+    std::string path = utf8Path(std::filesystem::current_path(error));
     return error ? std::string("(unknown)") : path;
 }
 

@@ -3,6 +3,7 @@
 #include "app/program_options.h"
 
 #include "core/user_files.h"
+#include "platform/file_access.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,6 +17,7 @@ constexpr long long maxFrameLimit = 1000000000;
 
 const char* const usage =
     "Usage: lumivane [OPTION]...\n"
+    "       lumivane FILE\n"
     "Environment mapping with sphere maps: one mirror-like object inside a textured\n"
     "cube. Settings are read from init.txt in the data folder (see below).\n"
     "\n"
@@ -98,6 +100,10 @@ const char* const usage =
     "  --info FILE...      print what the readers make of each .3ds or .dxf file\n"
     "                      as \"key: value\" lines and exit (status 1 when one\n"
     "                      can't be read)\n"
+    "\n"
+    "A single argument that is an existing .3ds or .dxf file is shown as with\n"
+    "--model FILE, a .jpg or .png file is the sky as with --panorama FILE: a file\n"
+    "dropped onto the program, or opened with it.\n"
     "\n"
     "Without a display the program says so and runs headless. The program's own\n"
     "files are read from data/ in the working directory, else from data/ beside\n"
@@ -425,6 +431,22 @@ const OptionRule* findOption(const std::string& name)
     return nullptr;
 }
 
+// A file dropped onto the program (or opened with it) is its one argument:
+// a model is shown as --model, a panorama picture is the sky as --panorama.
+// True when `path` is an existing file of one of those kinds.
+bool takeDroppedFile(const std::string& path, ProgramOptions& options)
+{
+    const std::string extension = lowerExtension(path);
+    const bool model = extension == "3ds" || extension == "dxf";
+    const bool picture = extension == "jpg" || extension == "jpeg" || extension == "png";
+    if (!model && !picture) return false;
+    std::FILE* file = openRegularFile(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    (model ? options.model : options.skyPanorama) = path;
+    return true;
+}
+
 }  // namespace
 
 const char* programUsage() { return usage; }
@@ -471,6 +493,10 @@ bool parseCommandLine(int argc, const char* const* argv, ProgramOptions& options
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
         }
+    }
+    if (argc == 2 && options.infoFiles.size() == 1 && takeDroppedFile(options.infoFiles.front(), options)) {
+        options.infoFiles.clear();
+        return true;
     }
     if (!options.infoFiles.empty() && !options.info) {
         error = "unexpected argument \"" + options.infoFiles.front() + "\" (files are read with --info)";

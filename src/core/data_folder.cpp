@@ -20,16 +20,10 @@ const char* const workingDataFolder = "data/";
 
 std::string chosenFolder = workingDataFolder;  // written by chooseDataFolder
 
-bool isFolder(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
 // A path in its plain form with a trailing "/", for showing and comparing.
 std::string folderPath(const std::filesystem::path& path)
 {
-    std::string text = path.lexically_normal().generic_string();
+    std::string text = path.lexically_normal().generic_u8string();
     if (text.empty() || text.back() != '/') text += '/';
     return text;
 }
@@ -37,7 +31,7 @@ std::string folderPath(const std::filesystem::path& path)
 bool sameFolder(const std::string& a, const std::string& b)
 {
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error) || a == b;
+    return std::filesystem::equivalent(systemPath(a), systemPath(b), error) || a == b;
 }
 
 }  // namespace
@@ -52,11 +46,11 @@ std::vector<std::string> dataFolderCandidates()
     };
     const std::string executable = executablePath();
     if (!executable.empty()) {
-        const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+        const std::filesystem::path folder = systemPath(executable).parent_path();
         add(folderPath(folder / "data"));
         if (*LUMIVANE_INSTALLED_DATA_FROM_BIN) add(folderPath(folder / LUMIVANE_INSTALLED_DATA_FROM_BIN));
     }
-    if (*LUMIVANE_INSTALLED_DATA) add(folderPath(LUMIVANE_INSTALLED_DATA));
+    if (*LUMIVANE_INSTALLED_DATA) add(folderPath(systemPath(LUMIVANE_INSTALLED_DATA)));
     return places;
 }
 

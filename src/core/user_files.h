@@ -19,8 +19,9 @@ extern double userSphereMapExposure;
 extern int userSphereMapToneCurve;
 extern bool userFileFailed;  // set by the Scene when a user's file can't be read; read by createGLWindow
 
-// The folder part of a path, with its "/" ("" for a bare file name): where a
-// user's model's textures are looked up.
+// The folder part of a path, with its separator ("" for a bare file name):
+// where a user's model's textures are looked up. On Windows "\\" separates
+// as "/" does.
 std::string folderOf(const std::string& path);
 // The lower-case extension after the last dot of the file name ("" without one).
 std::string lowerExtension(const std::string& path);

@@ -1,6 +1,7 @@
 // A part of the frame buffer saved as a raw image file, and the screen grabs' names.
 #include "envmap/framebuffer_region.h"
 
+#include "platform/file_access.h"
 #include "platform/platform.h"
 
 #include <GL/gl.h>
@@ -48,7 +49,7 @@ std::string nextScreenFileName()
 {
     for (int n = 0; n < screenFileCount - 1; ++n) {
         std::string name = screenFileName(n);
-        std::FILE* file = std::fopen(name.c_str(), "rb");
+        std::FILE* file = openFile(name.c_str(), "rb");
         if (!file) return name;
         std::fclose(file);
     }

@@ -28,7 +28,86 @@ namespace {
 // say it (like errno, one per thread: pictures are opened on several at once).
 thread_local std::string notRegular;
 
+#ifdef _WIN32
+using FileStatus = struct _stat64;
+int statFile(const char* path, FileStatus& status) { return _wstat64(systemPath(path).c_str(), &status); }
+bool mayWrite(const char* path, const FileStatus&) { return _waccess(systemPath(path).c_str(), 2) == 0; }
+#else
+using FileStatus = struct stat;
+int statFile(const char* path, FileStatus& status) { return stat(path, &status); }
+// Root may write anything: no write bit at all counts as protected.
+bool mayWrite(const char* path, const FileStatus& status)
+{
+    return access(path, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+#endif
+
 }  // namespace
+
+bool isPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+std::size_t lastPathSeparator(const std::string& path)
+{
+#ifdef _WIN32
+    return path.find_last_of("/\\");
+#else
+    return path.find_last_of('/');
+#endif
+}
+
+#ifdef _WIN32
+// UTF-8 to and from the system's UTF-16 names, by the system's own
+// conversions, as all other text that crosses to Windows.
+std::filesystem::path systemPath(const std::string& path)
+{
+    if (path.empty()) return std::filesystem::path();
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
+    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), &wide[0], length);
+    return std::filesystem::path(wide);
+}
+
+std::string utf8Path(const std::filesystem::path& path)
+{
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(length > 0 ? length : 0), '\0');
+    if (length > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &text[0], length, nullptr, nullptr);
+    return text;
+}
+#else
+std::filesystem::path systemPath(const std::string& path) { return std::filesystem::path(path); }
+
+std::string utf8Path(const std::filesystem::path& path) { return path.string(); }
+#endif
+
+std::FILE* openFile(const char* path, const char* mode)
+{
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+#ifdef _WIN32
+    const std::wstring wideMode(mode, mode + std::strlen(mode));
+    return _wfopen(systemPath(path).c_str(), wideMode.c_str());
+#else
+    return std::fopen(path, mode);
+#endif
+}
+
+bool isFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(systemPath(path), error);
+}
 
 std::string executablePath()
 {
@@ -40,7 +119,7 @@ std::string executablePath()
         if (length == 0) return "";
         if (length < name.size()) {
             name.resize(length);
-            return std::filesystem::path(name).u8string();
+            return utf8Path(std::filesystem::path(name));
         }
         if (name.size() >= 32768) return "";
         name.resize(name.size() * 2);
@@ -59,7 +138,7 @@ std::FILE* openRegularFile(const char* path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    std::FILE* file = std::fopen(path, mode);
+    std::FILE* file = openFile(path, mode);
     if (!file) return nullptr;
     struct stat status;
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -100,7 +179,7 @@ void restoreStandardError(int saved)
 }
 namespace outputFileSteps {
 
-std::FILE* openOutputFile(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
+std::FILE* openOutputFile(const char* path) { return path ? openFile(path, "wb") : nullptr; }
 
 bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes)
 {
@@ -114,22 +193,16 @@ bool closeOutputFile(std::FILE* file) { return file && std::fclose(file) == 0; }
 bool replaceFile(const char* from, const char* to)
 {
     if (!from || !to) return false;
-    struct stat status;
-    if (stat(to, &status) == 0) {
+    FileStatus status;
+    if (statFile(to, status) == 0) {
         // rename needs only the directory's permission; a file that is
-        // protected against writing is kept, also from root, who may write
-        // anything: no write bit at all counts as protected.
-        // errno says why, for the message.
+        // protected against writing (on Windows: read-only) is kept, also
+        // from root. errno says why, for the message.
         if (!S_ISREG(status.st_mode)) {
             errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
             return false;
         }
-#ifdef _WIN32
-        const bool writable = _access(to, 2) == 0;  // the read-only attribute
-#else
-        const bool writable = access(to, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-#endif
-        if (!writable) {
+        if (!mayWrite(to, status)) {
             errno = EACCES;
             return false;
         }
@@ -138,10 +211,18 @@ bool replaceFile(const char* from, const char* to)
     }
     // Replaces an existing file on every system (C's rename does not on Windows).
     std::error_code error;
-    std::filesystem::rename(from, to, error);
+    std::filesystem::rename(systemPath(from), systemPath(to), error);
     return !error;
 }
 
-bool removeFile(const char* path) { return path && std::remove(path) == 0; }
+bool removeFile(const char* path)
+{
+    if (!path) return false;
+#ifdef _WIN32
+    return _wremove(systemPath(path).c_str()) == 0;
+#else
+    return std::remove(path) == 0;
+#endif
+}
 
 }  // namespace outputFileSteps

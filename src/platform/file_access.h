@@ -1,10 +1,29 @@
 // Opening the program's input files: only regular files count. (The C library
 // here opens a directory for reading as if it were a file; the program treats
 // a directory where a file is expected as a file that can't be opened.)
+// Every path the program handles is UTF-8; on Windows the files are opened,
+// made, renamed and listed through the wide (UTF-16) calls, so names in any
+// language work whatever the ANSI code page is.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+// Whether c separates folders in a path: "/" everywhere, and "\\" on Windows
+// (where a drive letter such as "C:" may also lead a path).
+bool isPathSeparator(char c);
+// Position of the last folder separator in path, or std::string::npos.
+std::size_t lastPathSeparator(const std::string& path);
+// The path as the system's file calls take it, from UTF-8.
+std::filesystem::path systemPath(const std::string& path);
+// A path the system gave, as UTF-8 (with the system's own separators).
+std::string utf8Path(const std::filesystem::path& path);
+// fopen with a UTF-8 name.
+std::FILE* openFile(const char* path, const char* mode);
+// Whether the path names a folder (false also when it can't be looked at).
+bool isFolder(const std::string& path);
 
 // fopen for reading (mode "r" or "rb"); null when the path can't be opened or
 // is not a regular file.

@@ -172,8 +172,9 @@ bool destroyWindow(WindowHandle window);
 // The client area: left and top 0, right and bottom its width and height.
 bool getClientRect(WindowHandle window, Rect& rect);
 // Replaces the title shown in the window's title bar at once (also while the
-// program is busy and takes no messages); null puts back the title given to
-// createWindow. False for an unknown handle.
+// program is busy and takes no messages: on Windows it lets the system look at
+// the queue, so the desktop also sees the program answer); null puts back the
+// title given to createWindow. False for an unknown handle.
 bool setWindowTitle(WindowHandle window, const char* title);
 
 // ---------------------------------------------------------------------------

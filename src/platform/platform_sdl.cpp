@@ -678,7 +678,14 @@ bool setWindowTitle(WindowHandle handle, const char* title)
     PlatformWindow* window = findWindow(handle);
     if (!window) return false;
     const std::string& shown = retitle(*window, title);
-    if (window->native) SDL_SetWindowTitle(window->native, shown.c_str());
+    if (!window->native) return true;
+    SDL_SetWindowTitle(window->native, shown.c_str());
+#ifdef _WIN32
+    // As on the Win32 layer: a busy program takes no messages, and the title
+    // shows (and the desktop sees the program answer) only once the thread's
+    // queue is looked at. SDL keeps the events it takes for the next poll.
+    SDL_PumpEvents();
+#endif
     return true;
 }
 

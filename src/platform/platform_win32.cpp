@@ -650,7 +650,15 @@ bool setWindowTitle(WindowHandle handle, const char* title)
     PlatformWindow* window = findWindow(handle);
     if (!window) return false;
     const std::string& shown = retitle(*window, title);
-    if (window->native) SetWindowTextW(window->native, wide(shown.c_str()).c_str());
+    if (!window->native) return true;
+    SetWindowTextW(window->native, wide(shown.c_str()).c_str());
+    // A busy program (a capture) takes no messages meanwhile. Looking at the
+    // queue lets the system show the new title (Wine hands it to the X server
+    // only then) and tells the desktop that the program still answers; what
+    // is queued stays there, messages sent to the window are handled as at
+    // any look at the queue.
+    MSG pending;
+    PeekMessageW(&pending, nullptr, 0, 0, PM_NOREMOVE);
     return true;
 }
 

@@ -242,7 +242,7 @@ std::unique_ptr<SkyEnvironment> SkyEnvironment::fromFaces(const std::string& fol
                                                           const SkyOrientation& orientation)
 {
     // The first naming with any face present is the folder's naming; all six must be there.
-    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    const std::string base = folder.empty() || isPathSeparator(folder.back()) ? folder : folder + "/";
     auto facePath = [&](int naming, int face) {
         for (const char* extension : pictureExtensions) {
             const std::string path = base + skyFaceNames[naming][face] + extension;

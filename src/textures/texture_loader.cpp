@@ -5,6 +5,7 @@
 
 #include "core/texture_upload.h"
 #include "platform/failure_cause.h"
+#include "platform/file_access.h"
 #include "platform/platform.h"
 #include "textures/texture_pictures.h"
 
@@ -68,7 +69,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 bool isRegularFile(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return std::filesystem::is_regular_file(systemPath(path), error);
 }
 
 }  // namespace
@@ -110,14 +111,13 @@ std::string findTextureFile(const std::string& folder, const char* fileName)
         if (part.empty()) return std::string();
         std::error_code error;
         std::string best;
-        if (last ? isRegularFile(where + part) : std::filesystem::is_directory(where + part, error)) {
+        if (last ? isRegularFile(where + part) : isFolder(where + part)) {
             best = part;
         } else {
-            for (std::filesystem::directory_iterator entry(where.empty() ? "." : where, error), end;
+            for (std::filesystem::directory_iterator entry(systemPath(where.empty() ? "." : where), error), end;
                  !error && entry != end; entry.increment(error)) {
-                std::string candidate = entry->path().filename().string();
-                bool kind =
-                    last ? isRegularFile(where + candidate) : std::filesystem::is_directory(where + candidate, error);
+                std::string candidate = utf8Path(entry->path().filename());
+                bool kind = last ? isRegularFile(where + candidate) : isFolder(where + candidate);
                 if (sameIgnoringCase(candidate, part) && kind && (best.empty() || candidate < best)) best = candidate;
                 error.clear();
             }

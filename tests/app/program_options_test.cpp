@@ -3,10 +3,13 @@
 #include "app/program_options.h"
 #include "app/key_script.h"
 #include "platform/platform_fake.h"
+#include "support/portable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,43 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         EXPECT_FALSE(parse(c.arguments, options, error));
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << error;
     }
+}
+
+// A file dropped onto the program arrives as its one argument: a model or a
+// panorama that exists is taken as --model or --panorama; anything else is
+// the usual unexpected argument.
+TEST(ParseCommandLine, TakesADroppedModelOrPanorama)
+{
+    const std::filesystem::path folder = makeTemporaryDirectory("dropped");
+    for (const char* name : {"Ship.3DS", "room.dxf", "sky.JPG", "sky.png", "notes.txt"})
+        std::ofstream((folder / name).string()) << "x";
+    std::filesystem::create_directory(folder / "folder.3ds");
+    struct Case {
+        std::string name;
+        bool model, panorama;
+    };
+    const Case cases[] = {
+        {"Ship.3DS", true, false},    {"room.dxf", true, false},   {"sky.JPG", false, true},
+        {"sky.png", false, true},     {"notes.txt", false, false}, {"missing.3ds", false, false},
+        {"folder.3ds", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder / c.name).string();
+        ProgramOptions options;
+        std::string error;
+        EXPECT_EQ(parse({path.c_str()}, options, error), c.model || c.panorama) << error;
+        EXPECT_EQ(options.model, c.model ? path : "");
+        EXPECT_EQ(options.skyPanorama, c.panorama ? path : "");
+        EXPECT_TRUE(options.infoFiles.empty() || !error.empty());
+    }
+    // Beside any option it is not a dropped file.
+    ProgramOptions options;
+    std::string error;
+    const std::string model = (folder / "Ship.3DS").string();
+    EXPECT_FALSE(parse({"--headless", model.c_str()}, options, error));
+    EXPECT_NE(error.find("unexpected argument"), std::string::npos) << error;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(KeyScript, ParsesPressesHoldsModifiersAndMoves)

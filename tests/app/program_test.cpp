@@ -525,7 +525,9 @@ TEST(Program, TheUsersModelAndEnvironment)
     }
 
     for (const char* arguments :
-         {"--model models/box.obj", "--model-up x", "--environment models/box.3ds", "--info", "models/box.3ds"}) {
+         // One model file alone is a file dropped onto the program; two are not.
+         {"--model models/box.obj", "--model-up x", "--environment models/box.3ds", "--info",
+          "models/box.3ds models/cube.dxf", "models/box.obj"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(runProgram(arguments).status, 2);
     }

@@ -2,6 +2,7 @@
 // into PNG, or JPEG with --jpeg.
 #include "app/settings_reader.h"
 #include "core/settings.h"
+#include "platform/program_arguments.h"
 #include "raw_convert.h"
 
 #include <cstdio>
@@ -29,8 +30,13 @@ std::string outputName(const std::string& input, bool jpeg)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char** rawArgv)
 {
+    // The arguments in UTF-8, whatever the system's code page.
+    const std::vector<std::string> arguments = programArguments(argc, rawArgv);
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argc = int(argv.size());
     int width = 0, height = 0, quality = 95;
     bool sizeGiven = false, jpeg = false;
     std::string output;

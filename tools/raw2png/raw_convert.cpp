@@ -3,6 +3,8 @@
 // destructor lives across them.
 #include "raw_convert.h"
 
+#include "platform/file_access.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -47,7 +49,7 @@ bool readRawImage(const std::string& path, int width, int height, RawImage& imag
         problem = path + ": size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openFile(path.c_str(), "rb");
     if (!file) {
         problem = path + ": can't open";
         return false;
@@ -143,7 +145,7 @@ template <typename Encode>
 bool writeReplacing(const std::string& path, std::string& problem, Encode encode)
 {
     const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::FILE* file = openFile(temporary.c_str(), "wb");
     if (!file) {
         problem = path + ": can't create " + temporary;
         return false;
@@ -152,10 +154,10 @@ bool writeReplacing(const std::string& path, std::string& problem, Encode encode
     good = std::fclose(file) == 0 && good;
     // Replaces an existing file of that name on every system (C's rename does not on Windows).
     std::error_code error;
-    if (good) std::filesystem::rename(temporary, path, error);
+    if (good) std::filesystem::rename(systemPath(temporary), systemPath(path), error);
     good = good && !error;
     if (!good) {
-        std::remove(temporary.c_str());
+        removeFile(temporary.c_str());
         problem = path + ": write failed";
     }
     return good;
