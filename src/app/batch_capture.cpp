@@ -13,6 +13,7 @@
 #include "envmap/map_render_target.h"
 #include "envmap/sphere_map_capture.h"
 #include "geometry/dxf_mesh.h"
+#include "geometry/map_disc.h"
 #include "images/exr_file.h"
 #include "images/hdr_file.h"
 #include "images/png_encoder.h"
@@ -187,10 +188,11 @@ std::unique_ptr<MapEnvironment> meshWithoutGl(std::string& problem)
 
 // Whether the maps need linear light: any filter, float or 16-bit files, or a
 // tone mapping other than the plain 8-bit one. Otherwise the ray cast's own
-// 8-bit maps are written as they are.
+// 8-bit maps are written as they are (padded from their rim texels with --pad;
+// linear maps are padded by their rays, see MapFilter).
 bool needsLinearMaps(const ProgramOptions& options)
 {
-    return options.samples != 1 || options.roughness != 0 || options.irradiance || options.pad ||
+    return options.samples != 1 || options.roughness != 0 || options.irradiance ||
            options.captureFormat == MapFileFormat::hdr || options.captureFormat == MapFileFormat::exr ||
            options.pngDepth != 8 || options.toneMapping.exposure != 0 || options.toneMapping.curve != ToneCurve::clip;
 }
@@ -409,6 +411,7 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
                 last = i;
                 break;
             }
+            if (options.pad) padMapRim(bottomFirst.data(), size, 3);
             progress.finishMap();
             capture += millisecondsSince(captureStart);
             flipRows(bottomFirst.data(), map.topFirst.data(), size, size);

@@ -15,6 +15,7 @@
 #include "core/window_handles.h"
 #include "platform/failure_cause.h"
 #include "platform/file_access.h"
+#include "scene/frame_state.h"
 #include "scene/gl_check.h"
 #include "scene/scene.h"
 
@@ -372,6 +373,12 @@ int runProgram(Instance instance, const ProgramOptions& options)
             (options.skyOrientation.flipH[face] ? 1 : 0) | (options.skyOrientation.flipV[face] ? 2 : 0);
     }
     environmentSkyZUp = options.skyOrientation.zUp;
+    userSphereMapPath = options.sphereMap;
+    userSphereMapsFolder = options.sphereMaps;
+    userSphereMapExposure = options.toneMapping.exposure;
+    userSphereMapToneCurve = int(options.toneMapping.curve);
+    // The user asked to see their single map: it is on show from the start.
+    if (!options.sphereMap.empty() && options.sphereMaps.empty()) frameState.useSixMaps = false;
     if (ask) askFullscreen();
     // A start that makes no window ends with status 1; the boxes said why.
     if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 1;

@@ -40,7 +40,8 @@ const char* const usage =
     "  --format raw|png|hdr|exr  map files for --capture: headerless 8-bit RGB,\n"
     "                      RGB PNG, Radiance HDR or OpenEXR (linear float) (raw)\n"
     "  --depth 8|16        bits per sample of --format png maps (8)\n"
-    "  --exposure EV       scale linear light by 2^EV before 8- and 16-bit output (0)\n"
+    "  --exposure EV       scale linear light by 2^EV before 8- and 16-bit output\n"
+    "                      (0), for --capture and HDR --spheremap pictures\n"
     "  --tonemap clip|aces|reinhard  the curve that brings light above 1 into\n"
     "                      8- and 16-bit output (clip)\n"
     "  --samples N         rays per texel, stratified and averaged in linear light,\n"
@@ -49,8 +50,9 @@ const char* const usage =
     "                      0 to 1, around each reflected ray (0)\n"
     "  --irradiance        the diffuse map: the cosine-weighted hemisphere around\n"
     "                      each reflected ray\n"
-    "  --pad               fill the texels outside the disc with the rim's colour\n"
-    "                      (black without it)\n"
+    "  --pad               fill the texels outside the disc with the colour of the\n"
+    "                      rim instead of black, so that mipmaps and bilinear\n"
+    "                      filtering don't darken the rim (either method)\n"
     "  --out DIR           folder for the --capture maps (the working directory);\n"
     "                      made when missing and its parent exists\n"
     "  --faces DIR         six skybox faces instead of the environment's pictures,\n"
@@ -81,6 +83,20 @@ const char* const usage =
     "                      3DS exporters often store z up)\n"
     "  --environment FILE  a .dxf cube in place of the environment, the pictures its\n"
     "                      layers name beside it\n"
+    "  --spheremap FILE    show FILE, a sphere map or matcap from any tool (a square\n"
+    "                      .jpg, .png, .bmp, .hdr or .exr up to 4096 a side; HDR\n"
+    "                      pictures after --exposure and --tonemap), as the single\n"
+    "                      map: on every object and --model, under all three\n"
+    "                      texture generation modes and with T; the program\n"
+    "                      starts with one map (B: the six). It wins over the\n"
+    "                      map cast from --faces, --panorama or --environment\n"
+    "  --spheremaps DIR    the same for the six maps: DIR holds spheremap_left,\n"
+    "                      spheremap_front, spheremap_right, spheremap_back,\n"
+    "                      spheremap_top and spheremap_down, each .jpg, .jpeg,\n"
+    "                      .png, .bmp, .hdr or .exr (the names U and I write); the front one\n"
+    "                      is also the single map unless --spheremap is given.\n"
+    "                      U, I and V replace or cover them as they do the\n"
+    "                      program's own maps\n"
     "  --info FILE...      print what the readers make of each .3ds or .dxf file\n"
     "                      as \"key: value\" lines and exit (status 1 when one\n"
     "                      can't be read)\n"
@@ -106,9 +122,9 @@ const char* const usage =
     "Exit status:\n"
     "  0   after ESC, the close button, Ctrl+C or --frames; --capture wrote its maps\n"
     "  1   the program can't start (no video driver, settings refused, no window\n"
-    "      or scene, a model or environment given that can't be read: standard\n"
-    "      error says why); --capture: a map can't be made or written; --info: a\n"
-    "      file can't be read\n"
+    "      or scene, a model, environment, sky or sphere map given that can't be\n"
+    "      read: standard error says why); --capture: a map can't be made or\n"
+    "      written; --info: a file can't be read\n"
     "  2   a bad command line or key script\n"
     "  130 --capture stopped by Ctrl+C or a termination signal (the maps\n"
     "      written before it are whole)\n"
@@ -150,6 +166,15 @@ bool checkCaptureOptions(const ProgramOptions& options, const std::string& captu
         error = "--faces, --panorama, --cube and --test-sky can't be given together";
         return false;
     }
+    if (options.capture != CaptureMode::none && (!options.sphereMap.empty() || !options.sphereMaps.empty())) {
+        error = "--spheremap and --spheremaps show pictures in the window; --capture computes maps and can't take them";
+        return false;
+    }
+    const bool toneMapped = options.toneMapping.exposure != 0 || options.toneMapping.curve != ToneCurve::clip;
+    if (toneMapped && options.capture == CaptureMode::none && options.sphereMap.empty() && options.sphereMaps.empty()) {
+        error = "--exposure and --tonemap work with --capture single|six or with --spheremap and --spheremaps";
+        return false;
+    }
     const SkyOrientation& turn = options.skyOrientation;
     bool turned = turn.zUp;
     for (int face = 0; face < 6; ++face)
@@ -164,9 +189,9 @@ bool checkCaptureOptions(const ProgramOptions& options, const std::string& captu
             "--method raycast";
         return false;
     }
-    const bool filtered = options.samples != 1 || options.roughness != 0 || options.irradiance || options.pad;
+    const bool filtered = options.samples != 1 || options.roughness != 0 || options.irradiance;
     if (options.captureMethod == CaptureMethod::perTexelGl && filtered) {
-        error = "--samples, --roughness, --irradiance and --pad need --method raycast";
+        error = "--samples, --roughness and --irradiance need --method raycast";
         return false;
     }
     if (options.pngDepth != 8 && options.captureFormat != MapFileFormat::png) {
@@ -285,11 +310,11 @@ const OptionRule optionRules[] = {
          o.pngDepth = sixteen ? 16 : 8;
          return true;
      }},
-    {"--exposure", true, nullptr,
+    {"--exposure", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          return readNumber("--exposure", value, -32, 32, o.toneMapping.exposure, error);
      }},
-    {"--tonemap", true, nullptr,
+    {"--tonemap", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          const char* names[] = {"clip", "reinhard", "aces"};
          for (int i = 0; i < 3; ++i)
@@ -381,6 +406,14 @@ const OptionRule optionRules[] = {
     {"--model-up", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          return readChoice("--model-up", value, "y", "z", o.modelZUp, error);
+     }},
+    {"--spheremap", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--spheremap", value, o.sphereMap, error);
+     }},
+    {"--spheremaps", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         return readPath("--spheremaps", value, o.sphereMaps, error);
      }},
     {"--environment", false, nullptr,
      [](const std::string& value, ProgramOptions& o, std::string& error) {

@@ -41,6 +41,8 @@ struct ProgramOptions {
     std::string model;                   // a .3ds or .dxf shown in place of the teapot; "" for the teapot
     bool modelZUp = false;               // the model's files store z up (--model-up z)
     std::string environment;             // a .dxf in place of the environment cube; "" for the shipped one
+    std::string sphereMap;               // --spheremap FILE: a picture shown as the single map
+    std::string sphereMaps;              // --spheremaps DIR: a folder of six pictures shown as the six maps
     bool info = false;                   // print what the readers make of infoFiles and exit
     std::vector<std::string> infoFiles;  // the arguments that are no options, with --info
 };

@@ -8,6 +8,10 @@
 std::string userModelPath;
 bool userModelZUp = false;
 std::string userEnvironmentPath;
+std::string userSphereMapPath;
+std::string userSphereMapsFolder;
+double userSphereMapExposure = 0;
+int userSphereMapToneCurve = 0;
 bool userFileFailed = false;
 
 std::string folderOf(const std::string& path)

@@ -4,6 +4,7 @@
 #include "geometry/dxf_mesh.h"
 
 #include "core/load_error.h"
+#include "geometry/decimal_number.h"
 #include "platform/failure_cause.h"
 #include "platform/file_access.h"
 #include "platform/platform.h"
@@ -31,10 +32,6 @@ inline int readByte(std::FILE* file)
 #endif
 }
 
-const int groupCodeLimit = 8;
-const int lineLimit = 98;
-const int numberLimit = 28;
-
 bool is(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
 
 // Leading blanks, an optional sign, then digits up to the first other
@@ -50,25 +47,23 @@ int parseInteger(const char* text)
 }
 
 // A group-code line (spaces already removed): an optional sign and one to
-// nine digits, tabs around them allowed. Anything else means the lines of an
-// entity are no longer in pairs.
+// nine digits, nothing else; a tab stays part of the line, as in every
+// comparison. Anything else means the lines of an entity are no longer in pairs.
 bool parseGroupCode(const char* text, int& code)
 {
-    while (*text == '\t') ++text;
     const char* start = text;
     if (*text == '-' || *text == '+') ++text;
     const char* digits = text;
     while (*text >= '0' && *text <= '9') ++text;
-    if (text == digits || text - digits > 9) return false;
-    while (*text == '\t') ++text;
-    if (*text) return false;
+    if (text == digits || text - digits > 9 || *text) return false;
     code = parseInteger(start);
     return true;
 }
 
 }  // namespace
 
-DxfMesh::DxfMesh(const char* path, const TextureFolder& textures) : textureFolder(textures)
+DxfMesh::DxfMesh(const char* path, const TextureFolder& textures)
+    : textureFolder(textures), sourcePath(path ? path : "")
 {
     file = openRegularFile(path, "rb");
     if (!file) {
@@ -147,28 +142,31 @@ void DxfMesh::endOfFile()
 bool DxfMesh::readRawLine(char* buffer, int limit)
 {
     // Character by character without stream locking: the file is ours alone.
+    // A line ends at LF, CR LF or a CR alone; what it holds beyond the limit
+    // is passed over, never read as a line of its own.
     int count = 0;
     bool any = false;
-    while (count <= limit) {
+    for (;;) {
         int c = readByte(file);
         if (c == EOF) break;
         any = true;
         if (c == '\n') break;
         if (c == '\r') {
             int next = readByte(file);
-            if (next == '\n') break;
-            if (next != EOF) std::ungetc(next, file);
+            if (next != '\n' && next != EOF) std::ungetc(next, file);
+            break;
         }
-        buffer[count++] = char(c);
+        if (count < limit) buffer[count++] = char(c);
     }
     buffer[count] = 0;
+    if (any) ++lineNumber;
     return any;
 }
 
 bool DxfMesh::readGroupCode()
 {
-    char buffer[groupCodeLimit + 2];
-    if (!file || !readRawLine(buffer, groupCodeLimit)) {
+    char buffer[maxLineLength + 1];
+    if (!file || !readRawLine(buffer, maxLineLength)) {
         endOfFile();
         return false;
     }
@@ -178,7 +176,7 @@ bool DxfMesh::readGroupCode()
 
 bool DxfMesh::readLine()
 {
-    if (!file || !readRawLine(line, lineLimit)) {
+    if (!file || !readRawLine(line, maxLineLength)) {
         endOfFile();
         return false;
     }
@@ -192,29 +190,19 @@ bool DxfMesh::readLine()
 
 bool DxfMesh::readNumber(float& value)
 {
-    char buffer[numberLimit + 2];
-    if (!file || !readRawLine(buffer, numberLimit)) {
+    char buffer[maxLineLength + 1];
+    if (!file || !readRawLine(buffer, maxLineLength)) {
         endOfFile();
         return false;
     }
-    value = std::strtof(buffer, nullptr);
+    value = decimalNumber(buffer, buffer + std::strlen(buffer));
     return true;
 }
 
 bool DxfMesh::skipValue()
 {
-    if (!file) {
-        endOfFile();
-        return false;
-    }
-    bool any = false;
-    for (;;) {
-        int c = readByte(file);
-        if (c == EOF) break;
-        any = true;
-        if (c == '\n') break;
-    }
-    if (!any) {
+    char nothing[1];
+    if (!file || !readRawLine(nothing, 0)) {
         endOfFile();
         return false;
     }
@@ -256,7 +244,13 @@ DxfMesh::FaceEnd DxfMesh::readFace()
         // A line that is no group code: the pairs are lost. A face with all
         // twelve values is kept, any other dropped; the scan goes on from this line.
         if (!parseGroupCode(line, code)) {
-            if (!allGiven()) return FaceEnd::next;
+            if (!allGiven()) {
+                std::fprintf(stderr,
+                             "lumivane: warning: %s: line %ld, \"%.40s\", is no group code: the lines of a 3DFACE "
+                             "are out of step, and the face is left out\n",
+                             sourcePath.c_str(), lineNumber, line);
+                return FaceEnd::next;
+            }
             DxfFace face;
             build(face);
             return addFace(face, hasLayer ? layer : nullptr) ? FaceEnd::next : FaceEnd::stopped;
@@ -289,6 +283,11 @@ DxfMesh::FaceEnd DxfMesh::readFace()
         DxfFace face;
         build(face);
         if (!addFace(face, hasLayer ? layer : nullptr)) return FaceEnd::stopped;
+    } else {
+        std::fprintf(stderr,
+                     "lumivane: warning: %s: the 3DFACE ending at line %ld lacks its first, second or third corner "
+                     "and is left out\n",
+                     sourcePath.c_str(), lineNumber - 1);
     }
     // The next entity's name, for the scan.
     return readLine() ? FaceEnd::next : FaceEnd::fileEnded;

@@ -8,6 +8,7 @@
 #include "textures/texture_loader.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 struct DxfFace {
@@ -28,6 +29,9 @@ public:
     static constexpr int levelCount = 150;
     // Longest layer name kept; longer names are cut to their first 31 characters.
     static constexpr int nameLength = 31;
+    // Longest line read whole, the format's own limit; characters beyond it
+    // are passed over with the rest of their line.
+    static constexpr int maxLineLength = 2049;
 
     // Reads the file and loads the level textures (from data/ unless told
     // otherwise); never aborts (on failure it tells the user where it has a
@@ -78,8 +82,9 @@ private:
     // Appends a face to the level of its layer (or the unnamed level); false
     // after the message when no level is left.
     bool addFace(const DxfFace& face, const char* layer);
-    // Reads one line of at most `limit` characters (a longer line gives its
-    // first limit + 1 characters, the rest comes as the next line) without its line end.
+    // Reads one line into buffer (limit + 1 characters), without its line
+    // end, keeping at most its first `limit` characters; false at the end of
+    // the file.
     bool readRawLine(char* buffer, int limit);
     void endOfFile();
     // Records the refusal, sets loadError and closes the file.
@@ -91,6 +96,8 @@ private:
     TextureFolder textureFolder;
     ReadResult result;
     std::FILE* file = nullptr;
-    char line[100] = {};
+    std::string sourcePath;  // for messages
+    long lineNumber = 0;     // lines read so far
+    char line[maxLineLength + 1] = {};
     int groupCode = 0;
 };

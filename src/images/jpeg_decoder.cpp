@@ -16,6 +16,7 @@ struct ErrorManager {
     jpeg_error_mgr base;  // first, so libjpeg's pointer to it is a pointer to the whole
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];  // libjpeg's text of the error that ended decoding
+    int scanLimit = 0;              // set when decoding ended at the scan limit: the limit
 };
 
 [[noreturn]] void leaveDecoder(j_common_ptr info)
@@ -42,8 +43,13 @@ void dropMessage(j_common_ptr) {}
 void limitScans(j_common_ptr info)
 {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-    if (decompress->input_scan_number > jpegScanLimit(decompress->image_width, decompress->image_height))
-        leaveDecoder(info);
+    const int limit = jpegScanLimit(decompress->image_width, decompress->image_height);
+    if (decompress->input_scan_number > limit) {
+        // libjpeg has no error of its own here: its last message is a trace line.
+        auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+        errors->scanLimit = limit;
+        std::longjmp(errors->jump, 1);
+    }
 }
 
 enum class Decode { ok, notJpeg, damaged, cmyk, tooLarge, noMemory };
@@ -54,6 +60,7 @@ struct Decoded {
     int height;
     char problem[JMSG_LENGTH_MAX];  // libjpeg's message for a damaged file
     bool headerRead;                // jpeg_read_header returned
+    int scanLimit;                  // the scan limit, when decoding ended there
 };
 
 // All libjpeg calls live here. Nothing with a destructor is alive in this
@@ -77,6 +84,9 @@ Decode runDecoder(FILE* file, PictureLimits limits, Decoded* out)
     errors.base.output_message = dropMessage;
     if (setjmp(errors.jump)) {
         std::memcpy(out->problem, errors.message, sizeof out->problem);
+        out->scanLimit = errors.scanLimit;
+        out->width = int(info.image_width);
+        out->height = int(info.image_height);
         jpeg_destroy_decompress(&info);
         std::free(rows);
         std::free(pixels);
@@ -154,7 +164,7 @@ int jpegScanLimit(long long width, long long height)
 
 PictureResult decodeJpeg(std::FILE* file, PictureLimits limits)
 {
-    Decoded decoded{nullptr, 0, 0, {}, false};
+    Decoded decoded{nullptr, 0, 0, {}, false, 0};
     const Decode outcome = runDecoder(file, limits, &decoded);
     PictureResult result;
     result.width = decoded.width;
@@ -181,9 +191,17 @@ PictureResult decodeJpeg(std::FILE* file, PictureLimits limits)
         break;
     case Decode::notJpeg:
     case Decode::damaged:
-        // The decoder's own words say what is wrong.
         result.refusal = outcome == Decode::notJpeg ? PictureRefusal::notPicture : PictureRefusal::damaged;
-        result.cause = decoded.problem[0] ? decoded.problem : "libjpeg refused it";
+        if (decoded.scanLimit > 0) {
+            result.cause = "it has more than " + std::to_string(decoded.scanLimit) + " scans, the most a " +
+                           std::to_string(decoded.width) + " x " + std::to_string(decoded.height) +
+                           " picture may have (" + std::to_string(maxJpegScans) +
+                           " at most, and no more than make 64 passes over " + std::to_string(maxJpegSide) + " x " +
+                           std::to_string(maxJpegSide) + " pixels)";
+        } else {
+            // The decoder's own words say what is wrong.
+            result.cause = decoded.problem[0] ? decoded.problem : "libjpeg refused it";
+        }
         break;
     }
     return result;

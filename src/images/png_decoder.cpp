@@ -137,7 +137,11 @@ PictureRefusal runDecoder(Source* source, Decoded* out)
         const uint16_t one = 1;
         if (*reinterpret_cast<const unsigned char*>(&one) == 1) png_set_swap(png);
     }
-    if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+    // Alpha is dropped: an alpha channel, and the one a palette's tRNS chunk
+    // expands to (its transparent entries keep their palette colour).
+    if ((colourType & PNG_COLOR_MASK_ALPHA) ||
+        (colourType == PNG_COLOR_TYPE_PALETTE && png_get_valid(png, info, PNG_INFO_tRNS)))
+        png_set_strip_alpha(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t sampleBytes = sixteen ? 2 : 1;

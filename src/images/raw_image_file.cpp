@@ -28,6 +28,9 @@ RawWriteResult writeRawImageFile(const std::string& name, const unsigned char* p
     for (size_t at = 0; good && at < bytes; at += pieceBytes)
         good = writeOutputFile(file, pixels + at, std::min(pieceBytes, bytes - at));
     good = good && flushOutputFile(file);
+    // On the disk before the rename: a power cut after it must not leave an
+    // empty or partial file under the name.
+    good = good && syncOutputFile(file);
     good = closeOutputFile(file) && good;
     good = good && replaceFile(temporary.c_str(), name.c_str());
     if (!good) {

@@ -19,6 +19,7 @@
 #define close _close
 #define fileno _fileno
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -39,6 +40,21 @@ int statFile(const char* path, FileStatus& status) { return stat(path, &status);
 bool mayWrite(const char* path, const FileStatus& status)
 {
     return access(path, W_OK) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+#endif
+
+#ifndef _WIN32
+// Syncs the folder that holds path, so that a name just given in it survives
+// a power cut; false where the folder can't be opened or synced.
+bool syncFolderOf(const char* path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0) return false;
+    const bool synced = fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 #endif
 
@@ -188,6 +204,21 @@ bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes)
 
 bool flushOutputFile(std::FILE* file) { return file && std::fflush(file) == 0; }
 
+bool syncOutputFile(std::FILE* file)
+{
+    if (!file) return false;
+#ifdef _WIN32
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(file)));
+    if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle)) return true;
+    errno = EIO;
+    return false;
+#elif defined(__APPLE__)
+    return fsync(fileno(file)) == 0;
+#else
+    return fdatasync(fileno(file)) == 0;
+#endif
+}
+
 bool closeOutputFile(std::FILE* file) { return file && std::fclose(file) == 0; }
 
 bool replaceFile(const char* from, const char* to)
@@ -209,10 +240,24 @@ bool replaceFile(const char* from, const char* to)
     } else if (errno != ENOENT) {
         return false;
     }
-    // Replaces an existing file on every system (C's rename does not on Windows).
+#ifdef _WIN32
+    // Replaces an existing file (C's rename does not on Windows), and returns
+    // only once the new name is on the disk.
+    if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+#else
     std::error_code error;
     std::filesystem::rename(systemPath(from), systemPath(to), error);
-    return !error;
+    if (error) return false;
+    // The new name is durable once the folder holding it is synced. Some file
+    // systems can't sync a folder; the file itself is on the disk already.
+    syncFolderOf(to);
+    return true;
+#endif
 }
 
 bool removeFile(const char* path)

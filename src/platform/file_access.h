@@ -40,10 +40,17 @@ std::FILE* openOutputFile(const char* path);
 bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes);
 // Hands the buffered bytes to the system; false when they can't be written.
 bool flushOutputFile(std::FILE* file);
+// Waits until the system has the file's bytes on the disk itself (fdatasync;
+// FlushFileBuffers on Windows), so that a file renamed into place after it
+// survives a power cut whole; false when they can't be written there.
+bool syncOutputFile(std::FILE* file);
 // Closes the file in every case; false when its last bytes were not written.
 bool closeOutputFile(std::FILE* file);
 // Renames `from` over `to`, replacing it. Refuses (false, nothing changed)
-// when `to` exists and may not be written, or is not a regular file.
+// when `to` exists and may not be written, or is not a regular file. The
+// rename itself is made durable: on Windows it is written through
+// (MoveFileEx with MOVEFILE_WRITE_THROUGH); elsewhere the folder is synced
+// after it (where the file system can't sync a folder, that is let pass).
 bool replaceFile(const char* from, const char* to);
 // Removes a file; false when it can't be (or was not there).
 bool removeFile(const char* path);

@@ -12,6 +12,7 @@ namespace outputFileSteps {
 std::FILE* openOutputFile(const char* path);
 bool writeOutputFile(std::FILE* file, const void* data, std::size_t bytes);
 bool flushOutputFile(std::FILE* file);
+bool syncOutputFile(std::FILE* file);
 bool closeOutputFile(std::FILE* file);
 bool replaceFile(const char* from, const char* to);
 bool removeFile(const char* path);

@@ -350,6 +350,12 @@ bool flushOutputFile(std::FILE* file)
     if (fails(FakeStep::flushOutputFile)) return failedWith(ENOSPC);
     return outputFileSteps::flushOutputFile(file);
 }
+bool syncOutputFile(std::FILE* file)
+{
+    log("syncOutputFile");
+    if (fails(FakeStep::syncOutputFile)) return failedWith(ENOSPC);
+    return outputFileSteps::syncOutputFile(file);
+}
 bool closeOutputFile(std::FILE* file)
 {
     log("closeOutputFile");

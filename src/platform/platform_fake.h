@@ -46,6 +46,7 @@ enum class FakeStep {
     openOutputFile,
     writeOutputFile,
     flushOutputFile,
+    syncOutputFile,
     closeOutputFile,
     replaceFile,
 };

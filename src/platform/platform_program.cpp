@@ -102,6 +102,7 @@ bool writeOutputFile(std::FILE* file, const void* data, size_t bytes)
     return outputFileSteps::writeOutputFile(file, data, bytes);
 }
 bool flushOutputFile(std::FILE* file) { return outputFileSteps::flushOutputFile(file); }
+bool syncOutputFile(std::FILE* file) { return outputFileSteps::syncOutputFile(file); }
 bool closeOutputFile(std::FILE* file) { return outputFileSteps::closeOutputFile(file); }
 bool replaceFile(const char* from, const char* to) { return outputFileSteps::replaceFile(from, to); }
 bool removeFile(const char* path) { return outputFileSteps::removeFile(path); }

@@ -5,7 +5,11 @@
 #include "raycast/row_pool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,11 @@ void eyeRayThrough(const MirrorView& view, double x, double y, double direction[
     PixelRays(view).through(x, y, direction);
 }
 
+// The rest of a pixel's path from the point its eye ray met (in the object's
+// frame): the reflection turned into the world and followed to the environment.
+static void followReflection(const SurfaceHit& hit, const MapEnvironment& environment, const MirrorView& view,
+                             const double direction[3], MirrorTrace& trace);
+
 void traceMirror(const MirrorSurface& surface, const MapEnvironment& environment, const MirrorView& view,
                  const double origin[3], const double direction[3], MirrorTrace& trace)
 {
@@ -66,6 +75,12 @@ void traceMirror(const MirrorSurface& surface, const MapEnvironment& environment
     undoTurn(view.turn, direction, localDirection);
     SurfaceHit hit;
     if (!surface.nearestHit(localOrigin, localDirection, 1e30, hit)) return;
+    followReflection(hit, environment, view, direction, trace);
+}
+
+static void followReflection(const SurfaceHit& hit, const MapEnvironment& environment, const MirrorView& view,
+                             const double direction[3], MirrorTrace& trace)
+{
     trace.onObject = true;
     trace.mirror = hit.mirror;
     turnBy(view.turn, hit.point, trace.point);
@@ -93,19 +108,38 @@ void castExactMirror(const MirrorSurface& surface, const MapEnvironment& environ
     // Rays that pass the object's bounding sphere are the only ones traced.
     const double bound = surface.boundingRadius();
     const double eyeDistance2 = dot(view.eye, view.eye);
+    // The eye rays of a row go to the object together, in its own frame.
+    double localEye[3];
+    undoTurn(view.turn, view.eye, localEye);
     castRowsOnAllCores(height, threads, [&](int r) {
         unsigned char* row = bottomFirst + static_cast<size_t>(r) * width * 4;
+        std::memset(row, 0, static_cast<size_t>(width) * 4);
+        std::vector<int> columns;
+        std::vector<std::array<double, 3>> world, local;
         for (int c = 0; c < width; ++c) {
-            unsigned char* pixel = row + static_cast<size_t>(c) * 4;
-            pixel[0] = pixel[1] = pixel[2] = pixel[3] = 0;
-            double direction[3];
-            rays.through(c + 0.5, r + 0.5, direction);
-            const double towards = dot(view.eye, direction);
+            std::array<double, 3> direction;
+            rays.through(c + 0.5, r + 0.5, direction.data());
+            const double towards = dot(view.eye, direction.data());
             if (eyeDistance2 - towards * towards > bound * bound) continue;
+            std::array<double, 3> turned;
+            undoTurn(view.turn, direction.data(), turned.data());
+            columns.push_back(c);
+            world.push_back(direction);
+            local.push_back(turned);
+        }
+        const int count = static_cast<int>(columns.size());
+        if (count == 0) return;
+        std::vector<SurfaceHit> hits(count);
+        std::unique_ptr<bool[]> found(new bool[count]);
+        surface.nearestHits(localEye, reinterpret_cast<const double(*)[3]>(local.data()), count, hits.data(),
+                            found.get());
+        for (int i = 0; i < count; ++i) {
+            if (!found[i]) continue;
             MirrorTrace trace;
-            traceMirror(surface, environment, view, view.eye, direction, trace);
+            followReflection(hits[i], environment, view, world[i].data(), trace);
+            unsigned char* pixel = row + static_cast<size_t>(columns[i]) * 4;
             pixel[0] = trace.rgb[0], pixel[1] = trace.rgb[1], pixel[2] = trace.rgb[2];
-            pixel[3] = trace.onObject ? 255 : 0;
+            pixel[3] = 255;
         }
     });
 }

@@ -74,6 +74,36 @@ bool MirrorSurface::nearestHit(const double origin[3], const double direction[3]
 
     BvhHit found;
     if (normals_.empty() || !bvh_.nearestHit(origin, direction, 1e-9, farthest, found)) return false;
+    surfaceHit(found, origin, direction, hit);
+    return true;
+}
+
+void MirrorSurface::nearestHits(const double origin[3], const double (*directions)[3], int count, SurfaceHit* hits,
+                                bool* found) const
+{
+    if (sphereRadius_ > 0 || normals_.empty()) {
+        for (int i = 0; i < count; ++i) found[i] = nearestHit(origin, directions[i], 1e30, hits[i]);
+        return;
+    }
+    constexpr int chunk = 64;
+    const float from[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
+    float along[chunk][3];
+    BvhHit met[chunk];
+    for (int first = 0; first < count; first += chunk) {
+        const int n = std::min(chunk, count - first);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k) along[i][k] = float(directions[first + i][k]);
+        bvh_.nearestHits(from, along, n, 0, 1e30f, met);
+        for (int i = 0; i < n; ++i) {
+            found[first + i] = met[i].triangle >= 0 && met[i].distance > 0;
+            if (found[first + i]) surfaceHit(met[i], origin, directions[first + i], hits[first + i]);
+        }
+    }
+}
+
+void MirrorSurface::surfaceHit(const BvhHit& found, const double origin[3], const double direction[3],
+                               SurfaceHit& hit) const
+{
     const CornerNormals& n = normals_[found.triangle];
     const double w = 1 - found.u - found.v;
     hit.distance = found.distance;
@@ -84,5 +114,4 @@ bool MirrorSurface::nearestHit(const double origin[3], const double direction[3]
     normalise(hit.normal);
     hit.mirror = mirrors_.empty() || mirrors_[found.triangle];
     faceRay(hit.normal, direction);
-    return true;
 }

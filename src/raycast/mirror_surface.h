@@ -35,11 +35,19 @@ public:
 
     // The nearest hit at a distance in (0, farthest]; `direction` unit length.
     bool nearestHit(const double origin[3], const double direction[3], double farthest, SurfaceHit& hit) const;
+    // The same for `count` rays from one origin (a row of pixels), each with
+    // its own unit direction: found[i] tells whether ray i met the surface,
+    // hits[i] where. Triangles go through the hierarchy several rays at once.
+    void nearestHits(const double origin[3], const double (*directions)[3], int count, SurfaceHit* hits,
+                     bool* found) const;
     // The radius of a sphere about the origin that holds the whole surface.
     double boundingRadius() const { return bound_; }
     bool empty() const { return sphereRadius_ <= 0 && normals_.empty(); }
 
 private:
+    // The hit of a triangle the hierarchy found, with its blended normal.
+    void surfaceHit(const BvhHit& found, const double origin[3], const double direction[3], SurfaceHit& hit) const;
+
     double sphereRadius_ = 0;  // > 0: the analytic sphere
     double bound_ = 0;
     FaceBvh bvh_;

@@ -114,6 +114,11 @@ Scene::Scene()
     const bool skyPainted = paintEnvironmentSky();
     // The maps from data/ show the shipped environment; any other gets its own at once.
     if ((skyPainted || !userEnvironmentPath.empty()) && loadError == 0) castEnvironmentMaps();
+    // The user's own maps win over the shipped ones and those of a given sky.
+    if (loadError == 0 && !loadUserSphereMaps()) {
+        userFileFailed = true;
+        loadError = 1;
+    }
     // Also switches lighting on, which the first frame's object is drawn with.
     if (userModelPath.empty()) {
         teapotModel = new Model3ds(dataPath("teapot.3ds").c_str(), dataTextures());

@@ -35,6 +35,11 @@ public:
     // sphereMapTexture and sixMapTextures, as U and I would compute them.
     // Changes the GL_TEXTURE_2D binding.
     void castEnvironmentMaps();
+    // Replaces the single map by the picture of --spheremap and the six by
+    // those of --spheremaps, when given; false after a message when one
+    // can't be read or isn't square, or the folder lacks a map. Changes the
+    // GL_TEXTURE_2D binding.
+    bool loadUserSphereMaps();
     void restorePerspective();
     void setOrtho();
 

@@ -42,12 +42,7 @@ int uploadMipmapped(const PictureResult& read, const char* path, unsigned int* t
         reportUnreadable(path);
         return 0;
     }
-    const Picture& picture = read.picture;
-    makeBoundTexture(texture, mapWrapMode(), GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    uploadPackedRows([&] {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE,
-                          picture.pixels.get());
-    });
+    makePictureTexture(read.picture, texture);
     return 1;
 }
 
@@ -78,6 +73,15 @@ bool isRegularFile(const std::string& path)
 }
 
 }  // namespace
+
+void makePictureTexture(const Picture& picture, unsigned int* texture)
+{
+    const GLenum type = picture.sampleType == SampleType::uint16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
+    makeBoundTexture(texture, mapWrapMode(), GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    uploadPackedRows([&] {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, picture.width, picture.height, GL_RGB, type, picture.pixels.get());
+    });
+}
 
 bool hasImageExtension(const char* fileName)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/data_folder.h"
+#include "images/picture.h"
 #include "platform/platform.h"
 
 #include <string>
@@ -17,6 +18,12 @@ struct TextureFolder {
     bool load = true;              // false: names are resolved, no texture is made (no GL needed)
     WindowHandle owner = nullptr;  // the window that owns the readers' boxes
 };
+
+// Makes a new mipmapped texture of an 8- or 16-bit picture, with the wrap
+// mode and filters of the program's map textures, and writes its name to
+// *texture (which must not name a texture still in use). Leaves it bound to
+// GL_TEXTURE_2D; the unpack alignment is restored.
+void makePictureTexture(const Picture& picture, unsigned int* texture);
 
 // Whether the name carries an extension loadTexture reads (bmp, jpg, jpeg, png).
 bool hasImageExtension(const char* fileName);

@@ -1,5 +1,7 @@
 // The lumivane executable itself: its command line, exit statuses, and the
 // headless run with message boxes on standard error.
+#include "geometry/map_disc.h"
+#include "images/picture_file.h"
 #include "support/foreign_files.h"
 #include "support/image_files.h"
 #include "support/portable.h"
@@ -9,8 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -71,8 +75,9 @@ TEST(Program, HelpAndVersion)
     ScratchDirectory directory;
     Outcome help = runProgram("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN",
-                             "--check-gl", "--capture single|six", "--png", "Exit status"})
+    for (const char* part :
+         {"--headless", "--frames N", "--keys SCRIPT", "FIRST-LAST:KEY", "MOUSE+DX,DY", "PAGEDOWN", "--check-gl",
+          "--capture single|six", "--png", "--pad", "--spheremap FILE", "--spheremaps DIR", "Exit status"})
         EXPECT_TRUE(contains(help.out, part)) << part;
     Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
@@ -325,6 +330,54 @@ TEST(Program, RayCastSamplesPicturesAsTheUploadRescaledThem)
     EXPECT_LE(d.farOffShare, 0.005);
 }
 
+// The map file's pixels bottom row first, whichever format wrote it.
+std::vector<unsigned char> mapPixels(const std::string& path, int size)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 3);
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) {
+        PictureResult read = loadPicture(path, texturePictureLimits);
+        if (!read || read.picture.width != size || read.picture.height != size) return {};
+        std::memcpy(pixels.data(), read.picture.pixels.get(), pixels.size());
+        return pixels;
+    }
+    const std::string raw = readWholeFile(path);
+    if (raw.size() != pixels.size()) return {};
+    const size_t rowBytes = static_cast<size_t>(size) * 3;
+    for (int row = 0; row < size; ++row)
+        std::memcpy(&pixels[row * rowBytes], &raw[(size - 1 - row) * rowBytes], rowBytes);
+    return pixels;
+}
+
+// --pad gives the same disc with the rim's colour outside it, by either
+// method into either format.
+TEST(Program, PaddedMapsKeepTheDiscAndTakeTheRimColourOutside)
+{
+    ScratchDirectory directory;
+    makeData(nullptr);
+    for (const char* method : {"raycast", "gl"})
+        for (const char* format : {"raw", "png"}) {
+            const std::string arguments =
+                std::string("--capture single --size 64 --method ") + method + " --format " + format;
+            SCOPED_TRACE(arguments);
+            const std::string path = std::string("spheremap.") + format;
+            ASSERT_EQ(runProgram(arguments).status, 0);
+            std::vector<unsigned char> expected = mapPixels(path, 64);
+            ASSERT_FALSE(expected.empty());
+            const unsigned char corner[3] = {expected[0], expected[1], expected[2]};
+            EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "unpadded corners are black";
+            padMapRim(expected.data(), 64, 3);
+            Outcome padded = runProgram(arguments + " --pad");
+            ASSERT_EQ(padded.status, 0) << padded.err;
+            const std::vector<unsigned char> got = mapPixels(path, 64);
+            EXPECT_TRUE(got == expected);
+            ASSERT_FALSE(got.empty());
+            EXPECT_GT(got[0] + got[1] + got[2], 0) << "a padded corner is not black";
+        }
+    Outcome alone = runProgram("--pad");
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_TRUE(contains(alone.err, "option --pad works only with --capture single|six")) << alone.err;
+}
+
 TEST(Program, CaptureFaultsEndWithAMessageAndNoHalfWrittenFile)
 {
     ScratchDirectory directory;
@@ -477,6 +530,40 @@ TEST(Program, TheUsersModelAndEnvironment)
           "models/box.3ds models/cube.dxf", "models/box.obj"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(runProgram(arguments).status, 2);
+    }
+}
+
+// --spheremap and --spheremaps: shown with the model, a picture or folder
+// that can't be used ends the start with status 1, a bad line with 2.
+TEST(Program, TheUsersSphereMaps)
+{
+    ScratchDirectory directory;
+    makeData("fullscreen=no\n");
+    fs::create_directory("models");
+    writeWholeFile("models/box.3ds", foreignBox3ds("HULL.PNG", "SAIL.JPG"));
+    writeWholeFile("matcap.png", encodePng(32, 32, std::vector<unsigned char>(32 * 32 * 3, 160)));
+    writeWholeFile("wide.jpg", encodeJpeg(32, 16, std::vector<unsigned char>(32 * 16 * 3, 160)));
+    Outcome shown = runProgram("--headless --frames 4 --keys '2:T 3:2' --spheremap matcap.png --model models/box.3ds");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+
+    const struct {
+        const char* arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--spheremap missing.png", 1, "The sphere map missing.png can't be used: can't open missing.png"},
+        {"--spheremap wide.jpg", 1,
+         "wide.jpg is 32 x 16 pixels; a sphere map is a square JPEG, PNG, BMP, Radiance HDR or OpenEXR picture"},
+        {"--spheremaps models", 1, "The sphere maps folder models has no spheremap_left; --spheremaps takes"},
+        {"--spheremaps matcap.png", 1, "matcap.png is not a folder"},
+        {"--capture single --spheremap matcap.png", 2, "--capture computes maps and can't take them"},
+        {"--spheremaps", 2, "option --spheremaps needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Outcome outcome = runProgram(std::string("--headless --frames 4 ") + c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(contains(outcome.err, c.message)) << outcome.err;
     }
 }
 

@@ -1,5 +1,5 @@
 // Writing raw and PNG files when a step fails: the open, every piece written,
-// the flush, the close or the rename, a full disk, or an earlier file that is
+// the flush, the sync to the disk, the close or the rename, a full disk, or an earlier file that is
 // protected against writing. In every case the earlier file stays whole and
 // no part file is left behind, from the writer itself, from batch mode and
 // from the U key in the running program.
@@ -44,8 +44,8 @@ struct FailedStep {
 const FailedStep rawSteps[] = {
     {"open", FakeStep::openOutputFile, 0},          {"first write", FakeStep::writeOutputFile, 0},
     {"second write", FakeStep::writeOutputFile, 1}, {"last write", FakeStep::writeOutputFile, 2},
-    {"flush", FakeStep::flushOutputFile, 0},        {"close", FakeStep::closeOutputFile, 0},
-    {"rename", FakeStep::replaceFile, 0},
+    {"flush", FakeStep::flushOutputFile, 0},        {"sync", FakeStep::syncOutputFile, 0},
+    {"close", FakeStep::closeOutputFile, 0},        {"rename", FakeStep::replaceFile, 0},
 };
 
 std::vector<unsigned char> mapPixels()

@@ -101,8 +101,8 @@ TEST_F(DxfReading, FileStart)
         {"group code 1", "1\nSECTION\n" + face + "  0\nEOF\n", badStart, 0},
         {"first value HEADER", "0\nHEADER\n" + face + "  0\nEOF\n", badStart, 0},
         {"lower-case section", "0\nsection\n  0\nEOF\n", badStart, 0},
-        // 9 characters: the first 9 are the group code, an empty line follows as the value.
-        {"group code of 9 characters", "        0\nSECTION\n  0\nEOF\n", badStart, 0},
+        // Lines are read whole: padding of any width stays padding.
+        {"group code of 9 characters", "        0\nSECTION\n  0\nEOF\n", nullptr, 0},
         {"empty file", "", earlyEnd, 0},
         {"only a group code", "0\n", earlyEnd, 0},
         {"group code without line end", "0", earlyEnd, 0},
@@ -255,36 +255,6 @@ TEST_F(DxfReading, LongLayerNamesAreCut)
     EXPECT_STREQ(mesh->levels[0].name, first.c_str());
     EXPECT_EQ(mesh->levels[0].faceCount, 3);
     EXPECT_EQ(mesh->levels[1].faceCount, 0);
-}
-
-TEST_F(DxfReading, LinesLongerThanTheReadersLimits)
-{
-    // A value line of 99 characters followed by "3DFACE" splits, and its
-    // remainder is taken as the marker; with 98 characters in front it is not.
-    std::string square = dxfFaceText(squareOn("l"));
-    std::string body = square.substr(std::string("  0\n3DFACE\n").size());
-    std::string split = "  0\nSECTION\n999\n" + std::string(99, 'c') + "3DFACE\n" + body + "  0\nEOF\n";
-    std::string unsplit = "  0\nSECTION\n999\n" + std::string(98, 'c') + "3DFACE\n" + body + "  0\nEOF\n";
-    EXPECT_EQ(totalFaces(*readText(split)), 1);
-    EXPECT_EQ(totalFaces(*readText(unsplit)), 0);
-
-    // A number line of 30 characters: its first 29 are the value, the
-    // remainder ("5") is taken as the next group code, and the lines after it
-    // are out of step; the face is dropped rather than filled from wrong lines.
-    std::string text = "  0\nSECTION\n  0\n3DFACE\n  8\nl\n 10\n" + std::string(28, '0') + "25\n";
-    const char* codes[] = {"20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"};
-    for (const char* code : codes) text += std::string(" ") + code + "\n1.5\n";
-    text += "  0\nEOF\n";
-    std::unique_ptr<DxfMesh> mesh = readText(text);
-    EXPECT_EQ(totalFaces(*mesh), 0);
-    EXPECT_TRUE(fakeMessageBoxes().empty());
-    // 28 characters are read whole.
-    std::string exact = "  0\nSECTION\n  0\n3DFACE\n  8\nl\n 10\n" + std::string(26, '0') + "25\n";
-    for (const char* code : codes) exact += std::string(" ") + code + "\n1.5\n";
-    exact += "  0\nEOF\n";
-    mesh = readText(exact);
-    ASSERT_EQ(mesh->levels[0].faceCount, 1);
-    expectVec(mesh->levels[0].faces[0].corners[0], Vec3(25, 1.5f, 1.5f));
 }
 
 TEST_F(DxfReading, FileEndingEarly)
@@ -502,6 +472,145 @@ TEST_F(DxfReading, FacesFromOtherPrograms)
             for (int k = 0; k < 4; ++k) expectVec(got.corners[k], want.corners[k]);
             expectVec(got.normal, want.normal);
         }
+    }
+}
+
+namespace {
+
+// A face whose first corner's x is written as `x` (one line) and every other
+// value as 1.5, on layer `layer`.
+std::string faceWithFirstX(const std::string& layer, const std::string& x)
+{
+    std::string text = "  0\nSECTION\n  0\n3DFACE\n  8\n" + layer + "\n 10\n" + x + "\n";
+    for (const char* code : {"20", "30", "11", "21", "31", "12", "22", "32", "13", "23", "33"})
+        text += std::string(" ") + code + "\n1.5\n";
+    return text + "  0\nEOF\n";
+}
+
+}  // namespace
+
+// Lines are read whole up to 2049 characters, the format's own limit: numbers
+// of any length, layer names cut to 31 characters. A longer line keeps its
+// first 2049 characters and the rest of it is passed over, so the lines after
+// it stay in their pairs.
+TEST_F(DxfReading, LinesUpToTheFormatsLimitAreReadWhole)
+{
+    const std::string digits17 = "-1.2345678901234567E+002";
+    struct Case {
+        const char* label;
+        std::string layer, x;
+        float firstX;
+        std::string level;
+    } cases[] = {
+        {"17 significant digits and an exponent", "l", digits17, -123.45678901234567f, "l"},
+        {"a number of 40 characters", "l", "+" + std::string(36, '0') + "2.5", 2.5f, "l"},
+        {"a number of 2049 characters", "l", std::string(2047, '0') + "25", 25, "l"},
+        {"a number of 2050 characters: its first 2049 count", "l", std::string(2048, '0') + "25", 2, "l"},
+        {"a layer name of 99 characters", std::string(99, 'n'), "4", 4, std::string(31, 'n')},
+        {"a layer name of 2050 characters", std::string(2050, 'n'), "4", 4, std::string(31, 'n')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<DxfMesh> mesh = readText(faceWithFirstX(c.layer, c.x));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        ASSERT_EQ(totalFaces(*mesh), 1);
+        EXPECT_EQ(mesh->levels[0].name, c.level);
+        EXPECT_EQ(mesh->levels[0].faces[0].corners[0].x, c.firstX);
+        expectVec(mesh->levels[0].faces[0].corners[3], Vec3(1.5f, 1.5f, 1.5f));
+    }
+
+    // A "3DFACE" at the end of a long comment is no marker, however long the
+    // comment (before, a line split after 99 characters and its rest counted).
+    for (size_t length : {99u, 2049u, 3000u}) {
+        SCOPED_TRACE(length);
+        const std::string body = dxfFaceText(squareOn("l")).substr(std::string("  0\n3DFACE\n").size());
+        EXPECT_EQ(
+            totalFaces(*readText("  0\nSECTION\n999\n" + std::string(length, 'c') + "3DFACE\n" + body + "  0\nEOF\n")),
+            0);
+    }
+}
+
+// Line ends: LF, CR LF and a CR alone (as classic Mac OS wrote them) read alike.
+TEST_F(DxfReading, EveryLineEndReadsAlike)
+{
+    const std::vector<DxfTestFace> faces = {squareOn("a"), squareOn("b"), squareOn("a")};
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        DxfTestOptions options;
+        options.lineEnd = end;
+        std::unique_ptr<DxfMesh> mesh = readText(dxfText(faces, options));
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_TRUE(mesh->readResult().read());
+        EXPECT_STREQ(mesh->levels[0].name, "a");
+        EXPECT_EQ(mesh->levels[0].faceCount, 2);
+        EXPECT_STREQ(mesh->levels[1].name, "b");
+        EXPECT_EQ(mesh->levels[1].faceCount, 1);
+        expectVec(mesh->levels[1].faces[0].corners[2], Vec3(1, 1, 0));
+    }
+}
+
+// A face that has to be left out says so on standard error, with the file and
+// the line; the faces around it are read. Spaces before a group code are what
+// writers put there; a tab makes the line no group code.
+TEST_F(DxfReading, AFaceLeftOutSaysSo)
+{
+    const std::string good = dxfFaceText(squareOn("g"));
+    std::string tabbed = dxfFaceText(squareOn("t"));
+    tabbed.replace(tabbed.find(" 20\n"), 4, "\t20\n");
+    std::string spaced = dxfFaceText(squareOn("s"));
+    spaced.replace(spaced.find(" 20\n"), 4, "      20\n");
+    struct Case {
+        const char* label;
+        std::string face;
+        const char* said;  // empty: the face is read
+    } cases[] = {
+        {"spaces before a code", spaced, ""},
+        {"a tab before a code", tabbed, "m.dxf: line 9, \"\t20\", is no group code"},
+        {"no second corner", dxfFaceText(faceWith("n", {10, 20, 30, 12, 22, 32}, {}, {}, {1, 1, 0}, {})),
+         "m.dxf: the 3DFACE ending at line 18 lacks its first, second or third corner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<DxfMesh> mesh = readText("  0\nSECTION\n" + c.face + good + "  0\nEOF\n");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fakeMessageBoxes().empty());
+        EXPECT_EQ(loadError, 0);
+        if (c.said[0]) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+            EXPECT_NE(said.find("left out"), std::string::npos) << said;
+            EXPECT_EQ(totalFaces(*mesh), 1);
+            EXPECT_STREQ(mesh->levels[0].name, "g");
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(totalFaces(*mesh), 2);
+        }
+    }
+}
+
+// The corner codes are 10..13, 20..23 and 30..33: the fourth corner is the
+// last one a code names, and codes 14..19, 24..29 and 34..39 are pairs like
+// any other, passed over without touching a corner (past the four corners
+// they would write beyond the face's values, which the sanitizer build sees).
+TEST_F(DxfReading, CornerCodesEndAtTheFourthCorner)
+{
+    for (int code : {13, 23, 33, 14, 19, 24, 29, 34, 39}) {
+        SCOPED_TRACE(code);
+        // The unit square, and then the pair (code, 7).
+        const std::string face = dxfFaceText(squareOn("c")) + " " + std::to_string(code) + "\n7\n";
+        std::unique_ptr<DxfMesh> mesh = readText("  0\nSECTION\n" + face + "  0\nEOF\n");
+        ASSERT_EQ(totalFaces(*mesh), 1);
+        const DxfFace& read = mesh->levels[0].faces[0];
+        Vec3 fourth(0, 1, 0);
+        if (code == 13) fourth.x = 7;
+        if (code == 23) fourth.y = 7;
+        if (code == 33) fourth.z = 7;
+        expectVec(read.corners[0], Vec3(0, 0, 0));
+        expectVec(read.corners[1], Vec3(1, 0, 0));
+        expectVec(read.corners[2], Vec3(1, 1, 0));
+        expectVec(read.corners[3], fourth);
     }
 }
 

@@ -248,6 +248,25 @@ TEST_F(Reading3ds, MaterialGroups)
     }
 }
 
+// 100 materials are kept; the 101st and later are skipped whole, so a group
+// naming one of them matches nothing, and the object after them is read.
+TEST_F(Reading3ds, MaterialsUpToTheLimit)
+{
+    for (int count : {ModelData3ds::maxMaterials, ModelData3ds::maxMaterials + 1}) {
+        SCOPED_TRACE(count);
+        std::string materials;
+        for (int k = 0; k < count; ++k) materials += material(materialName("m" + std::to_string(k)));
+        const std::string last = "m" + std::to_string(count - 1);
+        ModelData3ds model = readBytes(
+            primary(editor(materials + object("o", mesh(points(triangle) + faces({{0, 1, 2}}, materialGroup(last)))))));
+        ASSERT_EQ(model.materialCount, ModelData3ds::maxMaterials);
+        EXPECT_STREQ(model.materials[99].name, "m99");
+        ASSERT_EQ(model.objectCount, 1);
+        EXPECT_EQ(model.objects[0].faceCount, 1);
+        EXPECT_EQ(model.objects[0].materialIndex, count == ModelData3ds::maxMaterials ? 99 : -1);
+    }
+}
+
 TEST_F(Reading3ds, OnlyTheTextureMapNamesTheFile)
 {
     // A file name under another map (here a reflection map, 0xA220) is skipped whole.

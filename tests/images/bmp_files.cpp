@@ -130,11 +130,28 @@ void bmpTestColour(int index, unsigned char rgb[3])
     rgb[2] = (index & 4) ? 255 : 0;
 }
 
-std::string encodeBmpLayout(int width, int height, const std::vector<int>& indices, const BmpLayout& layout)
+namespace {
+
+// The red, green and blue masks the layout's pixels are stored with.
+void masksOf(const BmpLayout& layout, uint32_t masks[3])
 {
-    const bool runLength = layout.compression == 1 || layout.compression == 2;
-    const std::string data =
-        runLength ? runLengths(width, height, indices, layout) : plainRows(width, height, indices, layout);
+    if (layout.masks[0] || layout.masks[1] || layout.masks[2]) {
+        for (int c = 0; c < 3; ++c) masks[c] = layout.masks[c];
+    } else if (layout.compression == 3) {
+        masks[0] = layout.depth == 16 ? 0xF800 : 0x000000FF;
+        masks[1] = layout.depth == 16 ? 0x07E0 : 0x0000FF00;
+        masks[2] = layout.depth == 16 ? 0x001F : 0x00FF0000;
+    } else {
+        masks[0] = layout.depth == 16 ? 0x7C00 : 0xFF0000;
+        masks[1] = layout.depth == 16 ? 0x03E0 : 0x00FF00;
+        masks[2] = layout.depth == 16 ? 0x001F : 0x0000FF;
+    }
+}
+
+// The file around its pixel data: file header, info header (with the masks
+// of bit fields) and palette.
+std::string fileAround(int width, int height, const std::string& data, const BmpLayout& layout)
+{
     std::string info;
     if (layout.coreHeader) {
         append32(info, 12);
@@ -156,9 +173,9 @@ std::string encodeBmpLayout(int width, int height, const std::vector<int>& indic
         append32(info, 0);
         std::string masks;
         if (layout.compression == 3) {
-            append32(masks, layout.depth == 16 ? 0xF800 : 0x000000FF);
-            append32(masks, layout.depth == 16 ? 0x07E0 : 0x0000FF00);
-            append32(masks, layout.depth == 16 ? 0x001F : 0x00FF0000);
+            uint32_t channelMasks[3];
+            masksOf(layout, channelMasks);
+            for (uint32_t mask : channelMasks) append32(masks, mask);
         }
         if (layout.infoBytes > 40) {
             std::string extension = masks;
@@ -183,6 +200,49 @@ std::string encodeBmpLayout(int width, int height, const std::vector<int>& indic
     append32(file, 0);
     append32(file, uint32_t(14 + info.size()));
     return file + info + data;
+}
+
+}  // namespace
+
+std::string encodeBmpLayout(int width, int height, const std::vector<int>& indices, const BmpLayout& layout)
+{
+    const bool runLength = layout.compression == 1 || layout.compression == 2;
+    return fileAround(
+        width, height,
+        runLength ? runLengths(width, height, indices, layout) : plainRows(width, height, indices, layout), layout);
+}
+
+std::string encodeBmpPixels(int width, int height, const std::vector<unsigned char>& rgb, const BmpLayout& layout)
+{
+    uint32_t masks[3];
+    masksOf(layout, masks);
+    std::string data;
+    for (int fileRow = 0; fileRow < height; ++fileRow) {
+        const int row = layout.topDown ? fileRow : height - 1 - fileRow;
+        std::string bytes;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* pixel = &rgb[(size_t(row) * width + x) * 3];
+            if (layout.depth == 24) {
+                bytes.push_back(char(pixel[2]));
+                bytes.push_back(char(pixel[1]));
+                bytes.push_back(char(pixel[0]));
+                continue;
+            }
+            uint32_t value = 0;
+            for (int c = 0; c < 3; ++c) {
+                if (!masks[c]) continue;
+                int shift = 0;
+                while (!((masks[c] >> shift) & 1u)) ++shift;
+                uint64_t largest = 1;
+                while (largest < (masks[c] >> shift)) largest = largest << 1 | 1;
+                value |= uint32_t((uint64_t(pixel[c]) * largest + 127) / 255 << shift) & masks[c];
+            }
+            for (int k = 0; k < layout.depth / 8; ++k) bytes.push_back(char(value >> (8 * k) & 0xFF));
+        }
+        while (bytes.size() % 4) bytes.push_back(0);
+        data += bytes;
+    }
+    return fileAround(width, height, data, layout);
 }
 
 void putLittle16(std::string& bytes, size_t at, uint32_t value)

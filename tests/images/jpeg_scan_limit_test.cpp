@@ -29,7 +29,11 @@ TEST(JpegScanLimit, UpToTheLimitDecodesOneMoreIsDamaged)
     EXPECT_EQ(image.picture.width, 64);
     EXPECT_EQ(image.picture.height, 48);
     EXPECT_EQ(image.picture.pixels[0], 128);
-    EXPECT_EQ(loadPicture("over.jpg", texturePictureLimits).refusal, PictureRefusal::damaged);
+    // The refusal names the limit, not libjpeg's last trace line.
+    const PictureResult over = loadPicture("over.jpg", texturePictureLimits);
+    EXPECT_EQ(over.refusal, PictureRefusal::damaged);
+    EXPECT_EQ(over.cause.rfind("it has more than 1000 scans, the most a 64 x 48 picture may have", 0), 0u)
+        << over.cause;
     EXPECT_TRUE(fakeMessageBoxes().empty());
 }
 
@@ -44,7 +48,9 @@ TEST(JpegScanLimit, LargePicturesGetFewerScans)
     writeWholeFile("limit.jpg", progressiveJpegWithScans(2048, 2048, 256));
     writeWholeFile("over.jpg", progressiveJpegWithScans(2048, 2048, 257));
     EXPECT_TRUE(loadPicture("limit.jpg", texturePictureLimits));
-    EXPECT_EQ(loadPicture("over.jpg", texturePictureLimits).refusal, PictureRefusal::damaged);
+    const PictureResult over = loadPicture("over.jpg", texturePictureLimits);
+    EXPECT_EQ(over.refusal, PictureRefusal::damaged);
+    EXPECT_NE(over.cause.find("more than 256 scans"), std::string::npos) << over.cause;
 }
 
 TEST(JpegScanLimit, ManyScansOfALargePictureAreRefusedAsDamaged)
@@ -62,6 +68,8 @@ TEST(JpegScanLimit, ManyScansOfALargePictureAreRefusedAsDamaged)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ASSERT_EQ(fakeMessageBoxes().size(), 1u);
     EXPECT_EQ(fakeMessageBoxes()[0].text, "Chyba načítania obrázka.");
+    EXPECT_NE(fakeMessageBoxes()[0].cause.find("more than 64 scans, the most a 4096 x 4096 picture"), std::string::npos)
+        << fakeMessageBoxes()[0].cause;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 # fullscreen REBUILDS times by script, then, in a second run, draws FRAMES
 # frames through every object, both with --check-gl. Resident memory is read
 # from /proc every 0.2 s; once a fifth of each run is behind (the first 50 or
-# so switches, the first round of objects), it may not rise by more than 1 MB.
+# so switches, the first round of objects), it may not rise by more than 3 MB.
+# The X server's and Mesa's buffers still move by up to about 1.3 MB after
+# that on an idle machine with nothing leaked; a leak of one window's worth
+# per switch (a texture, a context) passes 3 MB within a few dozen switches.
 # No GL error may be reported and both runs end with status 0.
 # The X screen is the window's own size, so the fullscreen mode F1 asks for is
 # the one mode the server has and no "continue in a window?" question comes.
@@ -82,7 +85,7 @@ check() {
     # Under AddressSanitizer (LUMIVANE_SOAK_MEMORY=report) the sanitizer's
     # own bookkeeping grows with every window; the figures are only shown.
     [ "${LUMIVANE_SOAK_MEMORY:-check}" = report ] && return
-    [ "$1" -le 1024 ] || fail "$what: resident memory grew by $1 kB"
+    [ "$1" -le 3072 ] || fail "$what: resident memory grew by $1 kB"
 }
 
 script=

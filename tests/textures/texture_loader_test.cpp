@@ -62,6 +62,15 @@ void expectBoxes(const std::vector<Box>& expected)
     }
 }
 
+// A file in data/ the loader must refuse: the reader's own boxes (if it has
+// any) come before the loader's "unreadable" box, and the first box names
+// readerText when given.
+struct Refused {
+    const char* name;
+    std::vector<Box> readerBoxes;
+    const char* readerText;
+};
+
 // The rows of level 0 of the bound texture, bottom row first.
 std::vector<unsigned char> levelZero(int* width, int* height)
 {
@@ -85,6 +94,22 @@ protected:
     void TearDown() override { edgeClampAvailable = false; }
     // Loads and, on success, deletes the texture again; checks that a failure
     // leaves the out parameter and the context's texture names alone.
+    // Each file of the table is loaded and refused.
+    void expectRefused(const std::vector<Refused>& files)
+    {
+        for (const Refused& file : files) {
+            SCOPED_TRACE(file.name);
+            fakeReset();
+            EXPECT_EQ(load(file.name), 0);
+            std::vector<Box> boxes = file.readerBoxes;
+            boxes.push_back({unreadable, std::string("data/") + file.name, boxOk | boxIconError, false});
+            expectBoxes(boxes);
+            if (file.readerText && !fakeMessageBoxes().empty()) {
+                EXPECT_NE(fakeMessageBoxes()[0].text.find(file.readerText), std::string::npos)
+                    << fakeMessageBoxes()[0].text;
+            }
+        }
+    }
     int load(const char* name)
     {
         unsigned texture = untouched;
@@ -417,28 +442,13 @@ TEST_F(TextureLoaderTest, DamagedPngFilesAreRefused)
     writeWholeFile("data/garbage.png", garbage);
     writeWholeFile("data/text.png", "not a picture");
     fs::create_directory("data/folder.png");
-    struct Case {
-        const char* name;
-        std::vector<Box> readerBoxes;
-        const char* readerText;
-    } cases[] = {
+    expectRefused({
         {"wide.png", {{"", "Error", errorBox, true}}, "5000 x 6"},
         {"zero.png", {}, nullptr},
         {"garbage.png", {}, nullptr},
         {"text.png", {}, nullptr},
         {"folder.png", {{"Unable to load PNG File!", "Error", boxOk, true}}, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fakeReset();
-        EXPECT_EQ(load(c.name), 0);
-        std::vector<Box> boxes = c.readerBoxes;
-        boxes.push_back({unreadable, std::string("data/") + c.name, errorBox, false});
-        expectBoxes(boxes);
-        if (c.readerText && !fakeMessageBoxes().empty()) {
-            EXPECT_NE(fakeMessageBoxes()[0].text.find(c.readerText), std::string::npos) << fakeMessageBoxes()[0].text;
-        }
-    }
+    });
 }
 
 // Files that can't be decoded: each is refused with its messages, the program
@@ -471,11 +481,7 @@ TEST_F(TextureLoaderTest, DamagedJpegFilesAreRefused)
 
     const unsigned errorBox = boxOk | boxIconError;
     const Box openFailed{"Unable to load JPG File!", "Error", boxOk, true};
-    struct Case {
-        const char* name;
-        std::vector<Box> readerBoxes;  // before "Chyba načítania obrázka."
-        const char* readerText;        // a word the reader's own box must contain
-    } cases[] = {
+    expectRefused({
         {"truncated.jpg", {}, nullptr},
         {"header_only.jpg", {}, nullptr},
         {"corrupt.jpg", {}, nullptr},
@@ -484,18 +490,7 @@ TEST_F(TextureLoaderTest, DamagedJpegFilesAreRefused)
         {"huge.jpg", {{"", "Error", errorBox, true}}, "60000"},
         {"cmyk.jpg", {{"", "Error", errorBox, true}}, "CMYK"},
         {"folder.jpg", {openFailed}, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fakeReset();
-        EXPECT_EQ(load(c.name), 0);
-        std::vector<Box> boxes = c.readerBoxes;
-        boxes.push_back({unreadable, std::string("data/") + c.name, errorBox, false});
-        expectBoxes(boxes);
-        if (c.readerText && !fakeMessageBoxes().empty()) {
-            EXPECT_NE(fakeMessageBoxes()[0].text.find(c.readerText), std::string::npos) << fakeMessageBoxes()[0].text;
-        }
-    }
+    });
     // Still usable afterwards.
     writeWholeFile("data/good.jpg", good);
     fakeReset();
@@ -527,21 +522,15 @@ TEST_F(TextureLoaderTest, DamagedBmpFilesAreRefused)
     writeWholeFile("data/text.bmp", "hello, this is not a picture");
     fs::create_directory("data/folder.bmp");
 
-    const unsigned errorBox = boxOk | boxIconError;
+    // The reader's box names the file; a directory is not there as a file:
+    // only the loader's message.
+    const Box bmpBox{"", "BMP", boxOk | boxIconError, false};
+    std::vector<Refused> files;
     for (const char* name : {"truncated.bmp", "header_only.bmp", "absurd.bmp", "negative_width.bmp",
-                             "huge_top_down.bmp", "bad_depth.bmp", "bad_compression.bmp", "empty.bmp", "text.bmp"}) {
-        SCOPED_TRACE(name);
-        fakeReset();
-        EXPECT_EQ(load(name), 0);
-        expectBoxes({{"", "BMP", errorBox, false}, {unreadable, std::string("data/") + name, errorBox, false}});
-        if (!fakeMessageBoxes().empty()) {
-            EXPECT_NE(fakeMessageBoxes()[0].text.find(name), std::string::npos);
-        }
-    }
-    // A directory is not there as a file: only the loader's message.
-    fakeReset();
-    EXPECT_EQ(load("folder.bmp"), 0);
-    expectBoxes({{unreadable, "data/folder.bmp", errorBox, false}});
+                             "huge_top_down.bmp", "bad_depth.bmp", "bad_compression.bmp", "empty.bmp", "text.bmp"})
+        files.push_back({name, {bmpBox}, name});
+    files.push_back({"folder.bmp", {}, nullptr});
+    expectRefused(files);
 }
 
 // Randomly mangled files (a few bytes overwritten, sometimes cut short): each
