@@ -35,14 +35,15 @@ inline int readByte(std::FILE* file)
 bool is(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
 
 // Leading blanks, an optional sign, then digits up to the first other
-// character; no digits gives 0. At most 9 characters, so no overflow.
+// character; no digits gives 0. At most 9 digits are taken, so a line of
+// digits as long as a line may be cannot overflow.
 int parseInteger(const char* text)
 {
     while (*text == ' ' || *text == '\t') ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     int value = 0;
-    while (*text >= '0' && *text <= '9') value = value * 10 + (*text++ - '0');
+    for (int taken = 0; taken < 9 && *text >= '0' && *text <= '9'; ++taken) value = value * 10 + (*text++ - '0');
     return negative ? -value : value;
 }
 
