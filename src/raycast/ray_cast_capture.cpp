@@ -170,6 +170,10 @@ void MeshEnvironment::addTriangles(const DxfMesh& mesh, const std::vector<int>& 
     static const float stripCoordinates[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
     static const int stripCorners[4] = {1, 0, 2, 3};
     std::vector<BvhTriangle> triangles;
+    size_t faceCount = 0;
+    for (const DxfLevel& level : mesh.levels) faceCount += level.faces.size();
+    triangles.reserve(2 * faceCount);
+    corners.reserve(2 * faceCount);
     for (int i = 0; i < DxfMesh::levelCount; ++i) {
         const DxfLevel& level = mesh.levels[i];
         for (const DxfFace& face : level.faces) {
