@@ -89,7 +89,8 @@ public:
         takeRows(job);
         if (offered) {
             current.store(nullptr);
-            while (inside.load() != 0) pause();
+            // A helper counted in but off its core is waited for with the core given up.
+            for (int spin = 0; inside.load() != 0; ++spin) spin < 256 ? pause() : std::this_thread::yield();
         }
         return job.rowsDone.load(std::memory_order_relaxed);
     }
