@@ -10,6 +10,7 @@
 #include "fixed_gl/fixed_gl.h"
 #include "frame_shots.h"
 
+#include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,64 @@ TEST(FixedGlState, AnswersAsDesktopGl)
     std::vector<std::string> got = stateAnswers();
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]);
+}
+
+// The framebuffer-object functions the program looks up: a colour buffer
+// asked for as GL_RGBA8 (a texture underneath on WebGL 1) reads back exactly.
+TEST(FixedGlFramebuffer, EightBitColourBufferReadsBackExactly)
+{
+    using GenNames = void (*)(GLsizei, GLuint*);
+    using DeleteNames = void (*)(GLsizei, const GLuint*);
+    using BindName = void (*)(GLenum, GLuint);
+    using Storage = void (*)(GLenum, GLenum, GLsizei, GLsizei);
+    using Attach = void (*)(GLenum, GLenum, GLenum, GLuint);
+    using Status = GLenum (*)(GLenum);
+    auto genFramebuffers = reinterpret_cast<GenNames>(fixedGl::procAddress("glGenFramebuffers"));
+    auto deleteFramebuffers = reinterpret_cast<DeleteNames>(fixedGl::procAddress("glDeleteFramebuffersEXT"));
+    auto bindFramebuffer = reinterpret_cast<BindName>(fixedGl::procAddress("glBindFramebuffer"));
+    auto genRenderbuffers = reinterpret_cast<GenNames>(fixedGl::procAddress("glGenRenderbuffers"));
+    auto deleteRenderbuffers = reinterpret_cast<DeleteNames>(fixedGl::procAddress("glDeleteRenderbuffers"));
+    auto bindRenderbuffer = reinterpret_cast<BindName>(fixedGl::procAddress("glBindRenderbuffer"));
+    auto storage = reinterpret_cast<Storage>(fixedGl::procAddress("glRenderbufferStorage"));
+    auto attach = reinterpret_cast<Attach>(fixedGl::procAddress("glFramebufferRenderbuffer"));
+    auto status = reinterpret_cast<Status>(fixedGl::procAddress("glCheckFramebufferStatus"));
+    ASSERT_TRUE(genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers && deleteRenderbuffers &&
+                bindRenderbuffer && storage && attach && status);
+    EXPECT_EQ(fixedGl::procAddress("glBegin"), nullptr);
+
+    GLuint buffers[2] = {0, 0}, framebuffer = 0;
+    genRenderbuffers(2, buffers);
+    bindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    storage(GL_RENDERBUFFER, GL_RGBA8, 37, 21);
+    bindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 37, 21);
+    bindRenderbuffer(GL_RENDERBUFFER, 0);
+    genFramebuffers(1, &framebuffer);
+    bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    attach(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    EXPECT_EQ(status(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), framebuffer);
+
+    glViewport(0, 0, 37, 21);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    unsigned char pixel[3] = {0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(36, 20, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    EXPECT_EQ(pixel[0], 0x33);
+    EXPECT_EQ(pixel[1], 0x66);
+    EXPECT_EQ(pixel[2], 0x99);
+
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteFramebuffers(1, &framebuffer);
+    deleteRenderbuffers(2, buffers);
+    glClearColor(0, 0, 0, 0);
+    glViewport(0, 0, frameWidth, frameHeight);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace
