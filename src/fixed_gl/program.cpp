@@ -99,7 +99,11 @@ void main()
 )";
 
 const char* const fragmentSource = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
+#else
+precision mediump float;
+#endif
 uniform int uTexturing;   // 0 none, 1 the 2D texture, 2 the cube map
 uniform sampler2D uTexture2d;
 uniform samplerCube uTextureCube;
