@@ -1,6 +1,6 @@
 #!/bin/bash
 # Fails when an #include under src/ runs upward between the layers:
-#   app -> scene -> envmap, raycast, camera -> geometry -> textures -> core, images -> platform
+#   app -> scene -> envmap, raycast, camera -> geometry -> textures -> core, images -> platform -> fixed_gl
 # A folder may include itself and anything below it; folders that stand side
 # by side (envmap, raycast and camera; core and images) include neither each
 # other nor anything above them.
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 rank() {
     case "$1" in
     app) echo 6 ;; scene) echo 5 ;; envmap | raycast | camera) echo 4 ;; geometry) echo 3 ;;
-    textures) echo 2 ;; core | images) echo 1 ;; platform) echo 0 ;; *) echo "" ;;
+    textures) echo 2 ;; core | images) echo 1 ;; platform) echo 0 ;; fixed_gl) echo -1 ;; *) echo "" ;;
     esac
 }
 

@@ -2,7 +2,9 @@
 # Installs the Debian packages Lumivane needs. Without arguments: what
 # building and running the program take. With --test: also the test and
 # benchmark libraries, the window-test tools and the formatter; --fuzz: clang
-# and libFuzzer; --package: what building the .deb and its man page take.
+# and libFuzzer; --package: what building the .deb and its man page take;
+# --web: Emscripten and what fetching Debian's sources takes (the web build);
+# --web-test: headless Chromium and Python's WebSocket client (its test).
 # Idempotent: quiet when everything is there; runs apt-get update only when
 # something is missing; uses sudo when not run as root.
 set -euo pipefail
@@ -16,11 +18,13 @@ for group in "$@"; do
     case "$group" in
     --test)
         packages+=(libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
-            xvfb xauth xdotool clang-format help2man) ;;
+            xvfb xauth xdotool clang-format help2man libgles-dev libegl-dev) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(help2man dpkg-dev file) ;;
+    --web) packages+=(emscripten dpkg-dev xz-utils python3) ;;
+    --web-test) packages+=(chromium python3-websocket) ;;
     *)
-        echo "install-deps: unknown group $group (--test, --fuzz, --package)" >&2
+        echo "install-deps: unknown group $group (--test, --fuzz, --package, --web, --web-test)" >&2
         exit 2
         ;;
     esac

@@ -26,6 +26,7 @@
 #include "raycast/row_pool.h"
 #include "raycast/sky_source.h"
 #include "scene/scene.h"
+#include "scene/watched_cast.h"
 
 #include <GL/gl.h>
 
@@ -34,7 +35,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <new>
 #include <string>
@@ -270,28 +270,6 @@ std::unique_ptr<MapEnvironment> rayCastEnvironment(Scene* scene, const ProgramOp
     return environment;
 }
 
-// The ray cast on a thread of its own while this one watches it: shows the
-// progress, pumps the messages and stops the cast when asked. False when it
-// was stopped.
-bool castWatched(const MapEnvironment& environment, int size, MapOrientation orientation, Pixels& bottomFirst,
-                 CaptureProgress& progress)
-{
-    const MapTurn turn = orientationMapTurn(orientation);
-    CastWatch watch;
-    std::future<bool> cast;
-    try {
-        cast = std::async(std::launch::async, [&] {
-            return castSphereMap(environment, size, Vec3(0, 0, 0), turn, bottomFirst.data(), 0, &watch);
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare for the cast: it runs here, unwatched.
-        return castSphereMap(environment, size, Vec3(0, 0, 0), turn, bottomFirst.data());
-    }
-    while (cast.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-        if (!progress.keepGoing(double(watch.rowsDone.load()) / size)) watch.stop = true;
-    return cast.get();
-}
-
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -401,9 +379,9 @@ int runBatchCapture(Scene* scene, const ProgramOptions& options)
             const MapOrientation orientation = six ? static_cast<MapOrientation>(i) : MapOrientation::front;
             const auto captureStart = std::chrono::steady_clock::now();
             progress.startMap(i, name);
-            const bool computed = rayCast
-                                      ? castWatched(*environment, size, orientation, bottomFirst, progress)
-                                      : perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst, progress);
+            const bool computed =
+                rayCast ? castWatched(*environment, size, orientation, bottomFirst, progress, rayCastThreads)
+                        : perTexelMap(*scene->environmentMesh, size, orientation, bottomFirst, progress);
             if (!computed) {
                 // The maps computed before this one are still written; a
                 // stop asked for is not a failure of its own.

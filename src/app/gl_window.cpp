@@ -329,6 +329,49 @@ void askFullscreen()
     fullscreen = messageBox(nullptr, text, caption, boxYesNo | boxIconQuestion | boxUnattendedNo) == answerYes;
 }
 
+// The files the Scene is built from that a file handed over at run time replaces.
+struct SceneFiles {
+    std::string model, skyFaces, skyPanorama, skyCube;
+};
+
+SceneFiles currentSceneFiles()
+{
+    return SceneFiles{userModelPath, environmentSkyFaces, environmentSkyPanorama, environmentSkyCube};
+}
+
+void useSceneFiles(const SceneFiles& files)
+{
+    userModelPath = files.model;
+    environmentSkyFaces = files.skyFaces;
+    environmentSkyPanorama = files.skyPanorama;
+    environmentSkyCube = files.skyCube;
+}
+
+// Builds the Scene anew with a file the user handed over (one sky kind
+// replaces the others); when it can't be built with it (the boxes said why),
+// the files before come back. False when no window can be made at all.
+bool reopenWith(OpenedFileUse use, const std::string& path)
+{
+    const SceneFiles before = currentSceneFiles();
+    SceneFiles wanted = before;
+    if (use == OpenedFileUse::model) {
+        wanted.model = path;
+    } else {
+        wanted.skyFaces = use == OpenedFileUse::skyFaces ? path : "";
+        wanted.skyPanorama = use == OpenedFileUse::skyPanorama ? path : "";
+        wanted.skyCube = use == OpenedFileUse::skyCube ? path : "";
+    }
+    delete scene;
+    scene = nullptr;
+    destroyGLWindow();
+    useSceneFiles(wanted);
+    userFileFailed = false;
+    if (createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return true;
+    useSceneFiles(before);
+    userFileFailed = false;
+    return createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen);
+}
+
 int runCapture(const ProgramOptions& options)
 {
     // The ray cast runs on the CPU alone: no window, no GL context, no Scene.
@@ -355,6 +398,7 @@ int runProgram(Instance instance, const ProgramOptions& options)
     if (!windowSystem) catchInterrupts();
     if (options.checkGl) checkGlErrors = true;
     pngCopies = options.png;
+    rayCastThreads = options.castThreads;
 
     hInstance = instance;
     userModelPath = options.model;
@@ -425,6 +469,10 @@ int runProgram(Instance instance, const ProgramOptions& options)
             fullscreen = !fullscreen;
             if (!createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return 1;
         }
+        // A file the user handed over (the web page's) rebuilds the Scene with it.
+        OpenedFileUse use;
+        std::string openedPath;
+        if (takeOpenedFile(use, openedPath) && !reopenWith(use, openedPath)) return 1;
         // Keys tapped before this frame go up now that it has seen them.
         frameSawKeys();
         if (done) break;

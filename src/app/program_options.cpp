@@ -6,6 +6,7 @@
 #include "platform/file_access.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,8 @@ const char* const usage =
     "  --method raycast|gl   how --capture computes: by casting rays on the CPU\n"
     "                      (default) or by drawing the environment once per texel\n"
     "  --size N            map side for --capture: a power of two, 64 to 4096 (256)\n"
+    "  --threads N         threads of the ray cast, 1 to 256 (0: one per core, the\n"
+    "                      default)\n"
     "  --format raw|png|hdr|exr  map files for --capture: headerless 8-bit RGB,\n"
     "                      RGB PNG, Radiance HDR or OpenEXR (linear float) (raw)\n"
     "  --depth 8|16        bits per sample of --format png maps (8)\n"
@@ -290,6 +293,18 @@ const OptionRule optionRules[] = {
      [](const std::string& value, ProgramOptions& o, std::string& error) {
          if (parseMapSize(value, o.captureSize)) return true;
          error = "--size takes a power of two from 64 to 4096, not \"" + value + "\"";
+         return false;
+     }},
+    {"--threads", false, nullptr,
+     [](const std::string& value, ProgramOptions& o, std::string& error) {
+         char* end = nullptr;
+         errno = 0;
+         const long threads = std::strtol(value.c_str(), &end, 10);
+         if (!value.empty() && *end == '\0' && errno == 0 && threads >= 0 && threads <= 256) {
+             o.castThreads = int(threads);
+             return true;
+         }
+         error = "--threads takes a number from 0 to 256, not \"" + value + "\"";
          return false;
      }},
     {"--format", true, nullptr,

@@ -24,6 +24,7 @@ struct ProgramOptions {
     bool png = false;                         // U, I and F also write PNG files beside the raw files
     // How batch maps are made and where they go.
     CaptureMethod captureMethod = CaptureMethod::rayCast;  // --method raycast|gl
+    int castThreads = 0;                                   // --threads: threads of the ray cast, 0 for one per core
     int captureSize = 256;                                 // --size: a power of two, 64 .. 4096
     MapFileFormat captureFormat = MapFileFormat::raw;      // --format raw|png|hdr|exr
     int pngDepth = 8;                                      // --depth 8|16 (PNG maps)

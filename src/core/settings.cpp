@@ -7,6 +7,7 @@ int colorBits = 16;
 bool englishText = true;
 bool fullscreen = true;
 bool pngCopies = false;
+int rayCastThreads = 0;
 std::string environmentSkyFaces;
 std::string environmentSkyPanorama;
 std::string environmentSkyCube;

@@ -10,7 +10,8 @@ extern int screenHeight;  // configured client height; "height", 600 by default;
 extern int colorBits;     // colour depth for pixel format and display mode; "colorbit", 16; written by readSettings
 extern bool englishText;  // English texts when true; "language"; written by readSettings and Ctrl with L in the frame
 extern bool fullscreen;   // current display mode; written by readSettings, the start-up question and F1
-extern bool pngCopies;    // U, I and F also write a PNG file beside each raw file; written by runProgram (--png)
+extern int rayCastThreads;  // threads of the ray cast (0: one per core); written by runProgram (--threads)
+extern bool pngCopies;      // U, I and F also write a PNG file beside each raw file; written by runProgram (--png)
 // The sky painted on the environment cube's faces instead of their pictures:
 // a folder of six skybox faces or a 2:1 panorama; empty for none. Written by
 // the entry point from --faces and --panorama.

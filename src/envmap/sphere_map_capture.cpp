@@ -98,6 +98,8 @@ bool saveMapFile(CaptureResult& result, const char* fileName)
     return false;
 }
 
+}  // namespace
+
 // Problems the box doesn't show go to standard error; a box writes itself there.
 void showCaptureProblems(const CaptureResult& result, WindowHandle owner)
 {
@@ -115,8 +117,6 @@ void showCaptureProblems(const CaptureResult& result, WindowHandle owner)
         std::fflush(stderr);
     }
 }
-
-}  // namespace
 
 bool renderSphereMap(int width, int height, const Vec3& eye, const DxfMesh& environment, MapOrientation orientation,
                      CaptureProgress* progress)

@@ -62,6 +62,10 @@ CaptureResult tryCaptureSphereMap(const Vec3& eye, unsigned int texture, const D
 CaptureResult tryCaptureSixSphereMaps(const Vec3& eye, const unsigned int textures[6], const DxfMesh& environment,
                                       const CaptureWindow& window);
 
+// Tells what a capture's result says went wrong: in a message box owned by
+// `owner` when the result asks for one, else on standard error.
+void showCaptureProblems(const CaptureResult& result, WindowHandle owner);
+
 // Makes `bottomFirst` (size x size RGB, rows bottom first, as a capture reads
 // them) the level-0 image of `texture` with the settings a capture gives its
 // texture: plain clamping, linear filters. Changes the GL_TEXTURE_2D binding.

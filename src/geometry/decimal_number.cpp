@@ -3,8 +3,11 @@
 // numbers beyond float's range around it.
 #include "geometry/decimal_number.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -43,6 +46,31 @@ bool beyondTheLargest(const char* c, const char* end)
     return magnitude >= 0;
 }
 
+// libc++ before 17 (Emscripten's) has no from_chars for floats: strtof on a
+// terminated copy stands in, with from_chars's results. Its locale is always
+// "C" there. The copy ends before an 'x', since from_chars reads no hex.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+std::from_chars_result fromChars(const char* begin, const char* end, float& value)
+{
+    const char* stop = begin;
+    while (stop < end && !isSpace(*stop) && *stop != 'x' && *stop != 'X' && *stop != '\0') ++stop;
+    const std::string copy(begin, stop);
+    char* parsed = nullptr;
+    errno = 0;
+    const float read = std::strtof(copy.c_str(), &parsed);
+    const char* next = begin + (parsed - copy.c_str());
+    if (next == begin) return {begin, std::errc::invalid_argument};
+    if (errno == ERANGE && (std::isinf(read) || read == 0)) return {next, std::errc::result_out_of_range};
+    value = read;
+    return {next, std::errc()};
+}
+#else
+std::from_chars_result fromChars(const char* begin, const char* end, float& value)
+{
+    return std::from_chars(begin, end, value, std::chars_format::general);
+}
+#endif
+
 }  // namespace
 
 float decimalNumber(const char* begin, const char* end)
@@ -54,7 +82,7 @@ float decimalNumber(const char* begin, const char* end)
     // from_chars takes no sign of its own here: "+-1" is no number.
     if (c == end || *c == '-' || *c == '+') return 0;
     float value = 0;
-    const std::from_chars_result result = std::from_chars(c, end, value, std::chars_format::general);
+    const std::from_chars_result result = fromChars(c, end, value);
     if (result.ec == std::errc::invalid_argument) return 0;
     if (result.ec == std::errc::result_out_of_range) value = beyondTheLargest(c, result.ptr) ? HUGE_VALF : 0.0f;
     return negative ? -value : value;

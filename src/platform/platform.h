@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct PlatformWindow;
 struct PlatformDeviceContext;
@@ -356,6 +357,20 @@ void catchInterrupts();
 // line can be redrawn in place with a carriage return; false for a file, a
 // pipe, or no standard error at all.
 bool standardErrorIsTerminal();
+
+// ---------------------------------------------------------------------------
+// Files handed to the running program
+
+// What the user gave a file for: the model shown as object 2, a panorama sky,
+// a sky of six faces in one picture (a cross or strip), or a folder of six
+// face pictures.
+enum class OpenedFileUse { model, skyPanorama, skyCube, skyFaces };
+
+// Takes the oldest file the user handed the running program, if any: its
+// use and its path (for skyFaces a folder). Only the web page hands files
+// over this way (its file chooser and drops, through the memory file
+// system); the desktop window systems give none and return false.
+bool takeOpenedFile(OpenedFileUse& use, std::string& path);
 
 // ---------------------------------------------------------------------------
 // Large pixel buffers (map captures, screen grabs): null when the memory can't

@@ -273,6 +273,7 @@ bool peekMessage(Message& message)
 bool interruptRequested() { return windowSystem::interruptRequested(); }
 void catchInterrupts() { windowSystem::catchInterrupts(); }
 bool standardErrorIsTerminal() { return standardErrorTerminal; }
+bool takeOpenedFile(OpenedFileUse& use, std::string& path) { return windowSystem::takeOpenedFile(use, path); }
 void fakeRaiseInterrupt() { windowSystem::noteInterrupt(); }
 void fakeSetStandardErrorTerminal(bool terminal) { standardErrorTerminal = terminal; }
 void fakeOnPeekMessage(std::function<void(int)> hook) { peekHook = std::move(hook); }

@@ -72,6 +72,7 @@ bool peekMessage(Message& message) { return windowSystem::peekMessage(message); 
 bool interruptRequested() { return windowSystem::interruptRequested(); }
 void catchInterrupts() { windowSystem::catchInterrupts(); }
 bool standardErrorIsTerminal() { return windowSystem::standardErrorIsTerminal(); }
+bool takeOpenedFile(OpenedFileUse& use, std::string& path) { return windowSystem::takeOpenedFile(use, path); }
 bool translateMessage(const Message& message) { return windowSystem::translateMessage(message); }
 intptr_t dispatchMessage(const Message& message) { return windowSystem::dispatchMessage(message); }
 bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)

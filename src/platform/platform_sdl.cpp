@@ -724,6 +724,9 @@ bool setWindowTitle(WindowHandle handle, const char* title)
 bool interruptRequested() { return windowSystem::interruptNoted(); }
 void catchInterrupts() { takeSignals(); }
 
+// Files reach the desktop program on its command line only.
+bool takeOpenedFile(OpenedFileUse&, std::string&) { return false; }
+
 bool standardErrorIsTerminal()
 {
 #ifdef _WIN32

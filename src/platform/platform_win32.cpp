@@ -695,6 +695,9 @@ void catchInterrupts()
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
+// Files reach the desktop program on its command line only.
+bool takeOpenedFile(OpenedFileUse&, std::string&) { return false; }
+
 bool standardErrorIsTerminal()
 {
     DWORD mode = 0;

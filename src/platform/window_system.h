@@ -59,6 +59,7 @@ bool placeCursor(int x, int y);
 bool interruptRequested();
 void catchInterrupts();
 bool standardErrorIsTerminal();
+bool takeOpenedFile(OpenedFileUse& use, std::string& path);
 
 // The real clocks.
 bool queryPerformanceFrequency(int64_t& frequency);

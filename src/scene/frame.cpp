@@ -12,6 +12,7 @@
 #include "geometry/dxf_mesh.h"
 #include "scene/frame_state.h"
 #include "scene/gl_check.h"
+#include "scene/key_capture.h"
 #include "scene/map_selection.h"
 #include "scene/see_why.h"
 
@@ -165,15 +166,13 @@ void Scene::runCapture(Capture capture)
 void Scene::sphereMapCapture()
 {
     if (takePressed('U') && environmentMesh)
-        runCapture(
-            [&] { return captureSphereMap(Vec3(0, 0, 0), sphereMapTexture, *environmentMesh, mainCaptureWindow()); });
+        runCapture([&] { return captureKeySphereMap(sphereMapTexture, *environmentMesh, mainCaptureWindow()); });
 }
 
 void Scene::sixMapCapture()
 {
     if (takePressed('I') && environmentMesh)
-        runCapture(
-            [&] { return captureSixSphereMaps(Vec3(0, 0, 0), sixMapTextures, *environmentMesh, mainCaptureWindow()); });
+        runCapture([&] { return captureKeySixMaps(sixMapTextures, *environmentMesh, mainCaptureWindow()); });
 }
 
 void Scene::showNotice(const std::string& text)

@@ -86,6 +86,13 @@ TEST(ParseCommandLine, ReadsTheCaptureOptions)
     EXPECT_EQ(defaults.captureSize, 256);
     EXPECT_EQ(defaults.captureFormat, MapFileFormat::raw);
     EXPECT_EQ(defaults.outputFolder, "");
+    EXPECT_EQ(defaults.castThreads, 0);
+
+    for (const char* threads : {"0", "1", "256"}) {
+        ProgramOptions threaded;
+        ASSERT_TRUE(parse({"--threads", threads}, threaded, error)) << error;
+        EXPECT_EQ(threaded.castThreads, std::atoi(threads));
+    }
 
     ProgramOptions options;
     ASSERT_TRUE(parse({"--capture", "six", "--method=gl", "--size", "4096", "--format", "png", "--out", "maps"},
@@ -148,6 +155,10 @@ TEST(ParseCommandLine, RefusesBadOptionsWithAReason)
         {{"--capture", "six", "--method", "cpu"}, "--method takes raycast or gl, not \"cpu\""},
         {{"--capture", "six", "--method"}, "needs a value"},
         {{"--capture", "six", "--size", "100"}, "--size takes a power of two from 64 to 4096, not \"100\""},
+        {{"--threads", "257"}, "--threads takes a number from 0 to 256, not \"257\""},
+        {{"--threads", "-1"}, "--threads takes a number from 0 to 256"},
+        {{"--threads", "2x"}, "--threads takes a number from 0 to 256"},
+        {{"--threads", ""}, "--threads takes a number from 0 to 256"},
         {{"--capture", "six", "--size", "32"}, "--size takes a power of two"},
         {{"--capture", "six", "--size", "8192"}, "--size takes a power of two"},
         {{"--capture", "six", "--size", "0256"}, "--size takes a power of two"},
