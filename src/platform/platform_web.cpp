@@ -64,7 +64,7 @@ EM_ASYNC_JS(int, pageDialog, (const char* text, const char* caption, int yesNo, 
             { return await Module.lumivanePage.dialog(UTF8ToString(text), UTF8ToString(caption), yesNo != 0, icon); });
 // Waits for the next animation frame: the page draws what the program drew.
 EM_ASYNC_JS(void, nextAnimationFrame, (), {
-    await new Promise(resolve = > requestAnimationFrame(resolve));
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
     Module.lumivanePage.frames++;
 });
 EM_JS(void, pageFreshCanvas, (int width, int height, const char* title),
