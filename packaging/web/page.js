@@ -54,7 +54,7 @@ const page = {
         dialog.returnValue = "";
         resolve(answer);
         const canvas = document.getElementById("canvas");
-        if (canvas) canvas.focus();
+        if (canvas) canvas.focus({ preventScroll: true });
       };
       dialog.showModal();
       document.getElementById(yesNo ? "dialog-yes" : "dialog-ok").focus();
@@ -128,7 +128,7 @@ for (const button of document.querySelectorAll("button[data-tap]")) {
 }
 // After a button the keys go to the picture again.
 for (const button of document.querySelectorAll("#controls button")) {
-  button.addEventListener("click", () => { if (Module.canvas) Module.canvas.focus(); });
+  button.addEventListener("click", () => { if (Module.canvas) Module.canvas.focus({ preventScroll: true }); });
 }
 for (const button of document.querySelectorAll("button[data-hold]")) {
   const code = Number(button.dataset.hold);
