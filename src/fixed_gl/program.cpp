@@ -99,7 +99,11 @@ void main()
 )";
 
 const char* const fragmentSource = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
+#else
+precision mediump float;
+#endif
 uniform int uTexturing;   // 0 none, 1 the 2D texture, 2 the cube map
 uniform sampler2D uTexture2d;
 uniform samplerCube uTextureCube;
@@ -205,15 +209,78 @@ int texturing()
     return 0;
 }
 
+// What each uniform was last given: a draw sends only what changed, which
+// keeps the calls per glyph of the bitmap font to the matrix that moved.
+enum Slot {
+    modelviewSlot,
+    projectionSlot,
+    normalMatrixSlot,
+    textureMatrixSlot,
+    genModeSlot,
+    objectPlaneSlot,
+    eyePlaneSlot,
+    lightingSlot,
+    normalizeSlot,
+    colorMaterialSlot,
+    lightCountSlot,
+    lightPositionSlot,
+    lightAmbientSlot,
+    lightDiffuseSlot,
+    lightSpecularSlot,
+    sceneAmbientSlot,
+    materialAmbientSlot,
+    materialDiffuseSlot,
+    materialSpecularSlot,
+    materialEmissionSlot,
+    shininessSlot,
+    pointSizeSlot,
+    texturingSlot,
+    alphaFuncSlot,
+    alphaRefSlot,
+    slotCount
+};
+std::vector<unsigned char> sent[slotCount];
+
+template <typename Send>
+void sendIfChanged(Slot slot, const void* data, size_t bytes, Send send)
+{
+    std::vector<unsigned char>& last = sent[slot];
+    const auto* at = static_cast<const unsigned char*>(data);
+    if (last.size() == bytes && std::memcmp(last.data(), at, bytes) == 0) return;
+    last.assign(at, at + bytes);
+    send();
+}
+
+void sendInt(Slot slot, GLint location, GLint value)
+{
+    sendIfChanged(slot, &value, sizeof value, [&] { glUniform1i(location, value); });
+}
+
+void sendFloat(Slot slot, GLint location, float value)
+{
+    sendIfChanged(slot, &value, sizeof value, [&] { glUniform1f(location, value); });
+}
+
+void sendVectors(Slot slot, GLint location, const float* values, int count)
+{
+    sendIfChanged(slot, values, sizeof(float) * 4 * size_t(count), [&] { glUniform4fv(location, count, values); });
+}
+
+void sendMatrix(Slot slot, GLint location, const float* values)
+{
+    sendIfChanged(slot, values, sizeof(float) * 16, [&] { glUniformMatrix4fv(location, 1, GL_FALSE, values); });
+}
+
 void setUniforms()
 {
     Context& gl = context();
-    glUniformMatrix4fv(uniforms.modelview, 1, GL_FALSE, gl.modelview.back().data());
-    glUniformMatrix4fv(uniforms.projection, 1, GL_FALSE, gl.projection.back().data());
+    sendMatrix(modelviewSlot, uniforms.modelview, gl.modelview.back().data());
+    sendMatrix(projectionSlot, uniforms.projection, gl.projection.back().data());
     float normals[9];
     normalMatrix(gl.modelview.back(), normals);
-    glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, normals);
-    glUniformMatrix4fv(uniforms.textureMatrix, 1, GL_FALSE, gl.texture.back().data());
+    sendIfChanged(normalMatrixSlot, normals, sizeof normals,
+                  [&] { glUniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE, normals); });
+    sendMatrix(textureMatrixSlot, uniforms.textureMatrix, gl.texture.back().data());
 
     GLint modes[4];
     for (int i = 0; i < 4; ++i) {
@@ -225,19 +292,19 @@ void setUniforms()
                    : mode == glReflectionMap ? 4
                                              : 5;
     }
-    glUniform1iv(uniforms.genMode, 4, modes);
+    sendIfChanged(genModeSlot, modes, sizeof modes, [&] { glUniform1iv(uniforms.genMode, 4, modes); });
     float planes[16], eyePlanes[16];
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) {
             planes[i * 4 + k] = gl.objectPlane[i][size_t(k)];
             eyePlanes[i * 4 + k] = gl.eyePlane[i][size_t(k)];
         }
-    glUniform4fv(uniforms.objectPlane, 4, planes);
-    glUniform4fv(uniforms.eyePlane, 4, eyePlanes);
+    sendVectors(objectPlaneSlot, uniforms.objectPlane, planes, 4);
+    sendVectors(eyePlaneSlot, uniforms.eyePlane, eyePlanes, 4);
 
-    glUniform1i(uniforms.lighting, gl.lighting);
-    glUniform1i(uniforms.normalize, gl.normalize);
-    glUniform1i(uniforms.colorMaterial, gl.colorMaterial);
+    sendInt(lightingSlot, uniforms.lighting, gl.lighting);
+    sendInt(normalizeSlot, uniforms.normalize, gl.normalize);
+    sendInt(colorMaterialSlot, uniforms.colorMaterial, gl.colorMaterial);
     if (gl.lighting) {
         float position[32], ambient[32], diffuse[32], specular[32];
         int count = 0;
@@ -249,24 +316,24 @@ void setUniforms()
             std::memcpy(specular + count * 4, light.specular.data(), 16);
             ++count;
         }
-        glUniform1i(uniforms.lightCount, count);
+        sendInt(lightCountSlot, uniforms.lightCount, count);
         if (count) {
-            glUniform4fv(uniforms.lightPosition, count, position);
-            glUniform4fv(uniforms.lightAmbient, count, ambient);
-            glUniform4fv(uniforms.lightDiffuse, count, diffuse);
-            glUniform4fv(uniforms.lightSpecular, count, specular);
+            sendVectors(lightPositionSlot, uniforms.lightPosition, position, count);
+            sendVectors(lightAmbientSlot, uniforms.lightAmbient, ambient, count);
+            sendVectors(lightDiffuseSlot, uniforms.lightDiffuse, diffuse, count);
+            sendVectors(lightSpecularSlot, uniforms.lightSpecular, specular, count);
         }
-        glUniform4fv(uniforms.sceneAmbient, 1, gl.lightModelAmbient.data());
-        glUniform4fv(uniforms.materialAmbient, 1, gl.material.ambient.data());
-        glUniform4fv(uniforms.materialDiffuse, 1, gl.material.diffuse.data());
-        glUniform4fv(uniforms.materialSpecular, 1, gl.material.specular.data());
-        glUniform4fv(uniforms.materialEmission, 1, gl.material.emission.data());
-        glUniform1f(uniforms.shininess, gl.material.shininess);
+        sendVectors(sceneAmbientSlot, uniforms.sceneAmbient, gl.lightModelAmbient.data(), 1);
+        sendVectors(materialAmbientSlot, uniforms.materialAmbient, gl.material.ambient.data(), 1);
+        sendVectors(materialDiffuseSlot, uniforms.materialDiffuse, gl.material.diffuse.data(), 1);
+        sendVectors(materialSpecularSlot, uniforms.materialSpecular, gl.material.specular.data(), 1);
+        sendVectors(materialEmissionSlot, uniforms.materialEmission, gl.material.emission.data(), 1);
+        sendFloat(shininessSlot, uniforms.shininess, gl.material.shininess);
     }
-    glUniform1f(uniforms.pointSize, gl.pointSize);
-    glUniform1i(uniforms.texturing, texturing());
-    glUniform1i(uniforms.alphaFunc, gl.alphaTest ? GLint(gl.alphaFunc - GL_NEVER) : 7);
-    glUniform1f(uniforms.alphaRef, gl.alphaRef);
+    sendFloat(pointSizeSlot, uniforms.pointSize, gl.pointSize);
+    sendInt(texturingSlot, uniforms.texturing, texturing());
+    sendInt(alphaFuncSlot, uniforms.alphaFunc, gl.alphaTest ? GLint(gl.alphaFunc - GL_NEVER) : 7);
+    sendFloat(alphaRefSlot, uniforms.alphaRef, gl.alphaRef);
 }
 
 }  // namespace
@@ -307,6 +374,7 @@ bool makeProgram(std::string& cause)
                 at("uShininess"),       at("uPointSize"),       at("uTexturing"),        at("uTexture2d"),
                 at("uTextureCube"),     at("uAlphaFunc"),       at("uAlphaRef")};
     glUseProgram(gl.program);
+    for (std::vector<unsigned char>& last : sent) last.clear();
     // 2D textures on unit 0, cube maps on unit 1: WebGL refuses two sampler
     // types on one unit.
     glUniform1i(uniforms.texture2d, 0);
