@@ -229,7 +229,9 @@ bool record(std::function<void()> step)
 
 bool start(std::string& cause)
 {
-    stop();
+    // A layer still started belongs to a context that is not current now:
+    // its GLES objects went (or go) with that context, so only its state is dropped.
+    delete current;
     current = new Context;
     Context& gl = *current;
     if (!makeProgram(cause)) {

@@ -5,6 +5,7 @@
 #include "context.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace fixedGl {
@@ -139,9 +140,21 @@ struct Uniforms {
 Uniforms uniforms;
 GLuint vertexShader = 0, fragmentShader = 0;
 
+std::string hexCode(GLenum code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", unsigned(code));
+    return text;
+}
+
 GLuint compile(GLenum kind, const char* source, const char* what, std::string& cause)
 {
     GLuint shader = glCreateShader(kind);
+    if (!shader) {
+        cause = std::string("the ") + what + " could not be made (GLES error 0x" + hexCode(glGetError()) +
+                "; is a GLES 2.0 context current?)";
+        return 0;
+    }
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint compiled = 0;

@@ -582,7 +582,8 @@ void fixedGlTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffs
     if (!texture) return;
     std::vector<TextureLevel>& levels = texture->levels[face];
     if (level < 0 || size_t(level) >= levels.size() || width < 0 || height < 0 || xoffset < 0 || yoffset < 0 ||
-        xoffset + width > levels[size_t(level)].width || yoffset + height > levels[size_t(level)].height) {
+        int64_t(xoffset) + width > levels[size_t(level)].width ||
+        int64_t(yoffset) + height > levels[size_t(level)].height) {
         setError(GL_INVALID_VALUE);
         return;
     }

@@ -34,10 +34,14 @@ std::string referenceFolder() { return LUMIVANE_FIXED_GL_REFERENCE; }
 // platform opened (SDL's offscreen driver on EGL).
 class EsContext : public ::testing::Environment {
 public:
+    static EsContext* made;
+    SDL_Window* window = nullptr;
+
     void SetUp() override
     {
         ASSERT_TRUE(openShotWindow());
-        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        made = this;
+        window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(window, nullptr);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -58,6 +62,7 @@ public:
     SDL_GLContext context = nullptr;
     bool started = false;
 };
+EsContext* EsContext::made = nullptr;
 
 // Empty when the frames agree within the tolerance, otherwise the figures.
 std::string compareFrames(const Picture& got, const Picture& reference, double& mean, double& share)
@@ -176,6 +181,19 @@ TEST(FixedGlFramebuffer, EightBitColourBufferReadsBackExactly)
     glClearColor(0, 0, 0, 0);
     glViewport(0, 0, frameWidth, frameHeight);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Without a current context the layer does not start, and says which step failed.
+TEST(FixedGlStart, NamesTheStepThatFailed)
+{
+    EsContext& es = *EsContext::made;
+    ASSERT_EQ(SDL_GL_MakeCurrent(es.window, nullptr), 0);
+    std::string cause;
+    EXPECT_FALSE(fixedGl::start(cause));
+    EXPECT_NE(cause.find("the vertex shader could not be made"), std::string::npos) << cause;
+    ASSERT_EQ(SDL_GL_MakeCurrent(es.window, es.context), 0);
+    cause.clear();
+    EXPECT_TRUE(fixedGl::start(cause)) << cause;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/input.h"
 #include "core/load_error.h"
 #include "core/settings.h"
+#include "platform/platform.h"
 #include "platform/platform_fake.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
@@ -37,6 +38,9 @@ const FrameShot frameShots[] = {
     {"help_slovak", 0, 2, true, false, false, "H", ""},
     {"torus_cube_map", 0, 2, true, false, true, "", "C"},
     {"torus_split_view", 0, 2, true, false, true, "", "Y"},
+    {"torus_live_map", 0, 2, true, false, true, "", "V"},
+    {"teapot_exact_mirror", 2, 2, true, false, true, "", "N"},
+    {"teapot_inspector", 2, 2, true, false, true, "\x01", "K"},
 };
 const int frameShotCount = int(sizeof(frameShots) / sizeof(frameShots[0]));
 
@@ -90,6 +94,8 @@ Picture drawShot(const FrameShot& shot)
     std::unique_ptr<Scene> scene(new Scene);
     if (loadError) return Picture();
     scene->wireframe = shot.wireframe;
+    // The pointer at the centre: the camera reads no turn, and the inspector picks the object's middle.
+    setCursorPos(frameWidth / 2, frameHeight / 2);
     for (const char* key = shot.pressed; *key; ++key) keys[unsigned(*key)] = true;
     for (const char* key = shot.held; *key; ++key) keys[unsigned(*key)] = true;
     // The first frame after the Scene is built is lit; the pictures show the later ones.
