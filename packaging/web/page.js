@@ -54,7 +54,7 @@ const page = {
         dialog.returnValue = "";
         resolve(answer);
         const canvas = document.getElementById("canvas");
-        if (canvas) canvas.focus();
+        if (canvas) canvas.focus({ preventScroll: true });
       };
       dialog.showModal();
       document.getElementById(yesNo ? "dialog-yes" : "dialog-ok").focus();
@@ -91,17 +91,25 @@ const page = {
   },
 };
 
+function ended(status) {
+  if (page.ended !== null) return;
+  page.ended = status;
+  logLine("Lumivane has ended (status " + status + "). Reload the page to start it again.", status !== 0);
+  page.title("Ended");
+}
+
 var Module = {
   arguments: programArguments(),
   canvas: document.getElementById("canvas"),
   print: text => logLine(text, false),
   printErr: text => logLine(text, true),
   lumivanePage: page,
-  onExit: status => {
-    page.ended = status;
-    logLine("Lumivane has ended (status " + status + "). Reload the page to start it again.", status !== 0);
-    page.title("Ended");
-  },
+  onExit: status => ended(status),
+  // main() waits for the browser (ASYNCIFY) and so returns long after the
+  // runtime called it: its status arrives when the last wait is done.
+  postRun: [() => {
+    if (typeof Asyncify !== "undefined" && Asyncify.currData) Asyncify.whenDone().then(ended);
+  }],
   onAbort: what => {
     page.ended = -1;
     logLine("Lumivane stopped: " + what, true);
@@ -117,6 +125,10 @@ for (const button of document.querySelectorAll("button[data-tap]")) {
     key(code, true);
     key(code, false);
   });
+}
+// After a button the keys go to the picture again.
+for (const button of document.querySelectorAll("#controls button")) {
+  button.addEventListener("click", () => { if (Module.canvas) Module.canvas.focus({ preventScroll: true }); });
 }
 for (const button of document.querySelectorAll("button[data-hold]")) {
   const code = Number(button.dataset.hold);

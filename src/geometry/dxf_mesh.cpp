@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,17 +21,6 @@
 #include <string>
 
 namespace {
-
-// One byte without taking the stream's lock each time (the reader is the only
-// user of its file).
-inline int readByte(std::FILE* file)
-{
-#ifdef _WIN32
-    return _getc_nolock(file);
-#else
-    return getc_unlocked(file);
-#endif
-}
 
 bool is(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
 
@@ -140,24 +130,38 @@ void DxfMesh::endOfFile()
     refuse(ReadRefusal::endedEarly, cause);
 }
 
+bool DxfMesh::refillReadBuffer()
+{
+    constexpr size_t readPiece = 64 * 1024;
+    if (!file) return false;
+    if (readBuffer.empty()) readBuffer.resize(readPiece);
+    readAt = 0;
+    readEnd = std::fread(readBuffer.data(), 1, readBuffer.size(), file);
+    return readEnd > 0;
+}
+
 bool DxfMesh::readRawLine(char* buffer, int limit)
 {
-    // Character by character without stream locking: the file is ours alone.
-    // A line ends at LF, CR LF or a CR alone; what it holds beyond the limit
-    // is passed over, never read as a line of its own.
+    // The line is looked for in the bytes read ahead, so each byte is looked
+    // at once. A line ends at LF, CR LF or a CR alone; what it holds beyond
+    // the limit is passed over, never read as a line of its own.
     int count = 0;
     bool any = false;
     for (;;) {
-        int c = readByte(file);
-        if (c == EOF) break;
+        if (readAt == readEnd && !refillReadBuffer()) break;
         any = true;
-        if (c == '\n') break;
-        if (c == '\r') {
-            int next = readByte(file);
-            if (next != '\n' && next != EOF) std::ungetc(next, file);
-            break;
-        }
-        if (count < limit) buffer[count++] = char(c);
+        const char* const from = readBuffer.data() + readAt;
+        const char* const end = readBuffer.data() + readEnd;
+        const char* stop = from;
+        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        const int kept = static_cast<int>(std::min<ptrdiff_t>(stop - from, limit - count));
+        std::memcpy(buffer + count, from, static_cast<size_t>(kept));
+        count += kept;
+        readAt = static_cast<size_t>(stop - readBuffer.data());
+        if (stop == end) continue;  // the line goes on in the next piece
+        ++readAt;
+        if (*stop == '\r' && (readAt < readEnd || refillReadBuffer()) && readBuffer[readAt] == '\n') ++readAt;
+        break;
     }
     buffer[count] = 0;
     if (any) ++lineNumber;
@@ -267,7 +271,9 @@ DxfMesh::FaceEnd DxfMesh::readFace()
         } else if (code == 8 && !cornerSeen && !hasLayer) {
             if (!readLine()) return FaceEnd::stopped;
             // A name longer than the field is cut; it is compared as cut.
-            std::snprintf(layer, sizeof layer, "%.*s", nameLength, line);
+            const size_t kept = strnlen(line, nameLength);
+            std::memcpy(layer, line, kept);
+            layer[kept] = 0;
             hasLayer = true;
         } else if (!skipValue()) {
             return FaceEnd::stopped;

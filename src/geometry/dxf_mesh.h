@@ -86,6 +86,8 @@ private:
     // end, keeping at most its first `limit` characters; false at the end of
     // the file.
     bool readRawLine(char* buffer, int limit);
+    // Reads the next stretch of the file into readBuffer; false at its end.
+    bool refillReadBuffer();
     void endOfFile();
     // Records the refusal, sets loadError and closes the file.
     void refuse(ReadRefusal refusal, const std::string& cause);
@@ -96,6 +98,9 @@ private:
     TextureFolder textureFolder;
     ReadResult result;
     std::FILE* file = nullptr;
+    // The file read ahead in large pieces: bytes [readAt, readEnd) are not taken yet.
+    std::vector<char> readBuffer;
+    size_t readAt = 0, readEnd = 0;
     std::string sourcePath;  // for messages
     long lineNumber = 0;     // lines read so far
     char line[maxLineLength + 1] = {};

@@ -39,7 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 #ifdef _WIN32
@@ -72,9 +71,7 @@ namespace {
 bool started = false;
 bool offscreen = false;
 bool glLibraryHeld = false;  // start took a reference on SDL's GL library, stop gives it back
-std::deque<Message> queue;
-bool quitPosted = false;
-int quitCode = 0;
+MessageQueue queue;
 int cursorCounter = 0;
 Point cursor{0, 0};
 bool fullscreenModePending = false;
@@ -181,7 +178,7 @@ unsigned virtualKey(const SDL_Keysym& key)
 
 void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
-    queue.push_back(Message{window, message, wParam, lParam});
+    queue.add(window, message, wParam, lParam);
 }
 
 // Moves the real pointer to its home in the program's window and drops the
@@ -198,7 +195,7 @@ void warpCursorHome()
     SDL_WarpMouseInWindow(window->native, home.x, home.y);
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    for (auto it = queue.begin(); it != queue.end();) it = it->message == msgMouseMove ? queue.erase(it) : it + 1;
+    queue.dropMouseMoves();
 }
 
 // Turns one SDL event into the messages the desktop would send.
@@ -565,7 +562,7 @@ bool destroyWindow(WindowHandle handle)
     if (window->native) SDL_DestroyWindow(window->native);
     unlistWindow(window);
     // Messages for a destroyed window are dropped.
-    for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
+    queue.dropWindow(window);
     delete window;
     return true;
 }
@@ -744,7 +741,7 @@ const char* windowTitle(WindowHandle handle)
 
 bool waitMessage(bool block)
 {
-    if (!queue.empty() || quitPosted) return true;
+    if (queue.ready()) return true;
     if (!started) return false;
     SDL_Event event;
     // A signal does not end SDL's wait, only the next event does; waking now
@@ -752,7 +749,7 @@ bool waitMessage(bool block)
     if (block && SDL_WaitEventTimeout(&event, signalCheckMilliseconds)) convertEvent(event);
     while (SDL_PollEvent(&event)) convertEvent(event);
     closeOnSignal();
-    return !queue.empty() || quitPosted;
+    return queue.ready();
 }
 
 bool peekMessage(Message& message)
@@ -762,28 +759,10 @@ bool peekMessage(Message& message)
         while (SDL_PollEvent(&event)) convertEvent(event);
     }
     closeOnSignal();
-    if (!queue.empty()) {
-        message = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    if (quitPosted) {
-        quitPosted = false;
-        message = Message{nullptr, msgQuit, uintptr_t(quitCode), 0};
-        return true;
-    }
-    return false;
+    return queue.take(message);
 }
 
-bool translateMessage(const Message& message)
-{
-    if (message.message != msgKeyDown) return false;
-    unsigned key = unsigned(message.wParam);
-    bool printable = key == vkSpace || (key >= 0x30 && key <= 0x39) || (key >= 0x41 && key <= 0x5A);
-    if (!printable) return false;
-    queue.push_front(Message{message.window, msgChar, key, message.lParam});
-    return true;
-}
+bool translateMessage(const Message& message) { return queue.translate(message); }
 
 intptr_t dispatchMessage(const Message& message)
 {
@@ -800,11 +779,7 @@ bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr
     return true;
 }
 
-void postQuitMessage(int exitCode)
-{
-    quitPosted = true;
-    quitCode = exitCode;
-}
+void postQuitMessage(int exitCode) { queue.postQuit(exitCode); }
 
 intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t)
 {

@@ -64,7 +64,7 @@ EM_ASYNC_JS(int, pageDialog, (const char* text, const char* caption, int yesNo, 
             { return await Module.lumivanePage.dialog(UTF8ToString(text), UTF8ToString(caption), yesNo != 0, icon); });
 // Waits for the next animation frame: the page draws what the program drew.
 EM_ASYNC_JS(void, nextAnimationFrame, (), {
-    await new Promise(resolve = > requestAnimationFrame(resolve));
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
     Module.lumivanePage.frames++;
 });
 EM_JS(void, pageFreshCanvas, (int width, int height, const char* title),
@@ -81,9 +81,7 @@ const char* const canvasTarget = "#canvas";
 
 bool started = false;
 bool offscreen = false;
-std::deque<Message> queue;
-bool quitPosted = false;
-int quitCode = 0;
+MessageQueue queue;
 int cursorCounter = 0;
 Point cursor{0, 0};
 bool pointerLocked = false;
@@ -112,7 +110,7 @@ PlatformWindow* canvasWindow()
 
 void queueMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
 {
-    queue.push_back(Message{window, message, wParam, lParam});
+    queue.add(window, message, wParam, lParam);
 }
 
 intptr_t callWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam)
@@ -316,7 +314,7 @@ int showMessageBox(WindowHandle, const char* text, const char* caption, unsigned
     // The pointer moved to answer the box; the next frame must not read that as a turn.
     Point home;
     if (cursorHome(home)) cursor = home;
-    for (auto it = queue.begin(); it != queue.end();) it = it->message == msgMouseMove ? queue.erase(it) : it + 1;
+    queue.dropMouseMoves();
     if (yesNo) return answer == answerNo ? answerNo : answerYes;
     return answerOk;
 }
@@ -401,7 +399,7 @@ bool destroyWindow(WindowHandle handle)
     if (!window) return false;
     if (window->realised && pointerLocked) emscripten_exit_pointerlock();
     unlistWindow(window);
-    for (auto it = queue.begin(); it != queue.end();) it = it->window == window ? queue.erase(it) : it + 1;
+    queue.dropWindow(window);
     delete window;
     return true;
 }
@@ -546,7 +544,7 @@ const char* windowTitle(WindowHandle handle)
 
 bool waitMessage(bool block)
 {
-    if (!queue.empty() || quitPosted) return true;
+    if (queue.ready()) return true;
     if (!started) return false;
     if (block) {
         // The browser's events arrive only while the program sleeps.
@@ -556,35 +554,17 @@ bool waitMessage(bool block)
     } else if (emscripten_get_now() - lastYield >= yieldMilliseconds) {
         yieldToBrowser();
     }
-    return !queue.empty() || quitPosted;
+    return queue.ready();
 }
 
 bool peekMessage(Message& message)
 {
     // A loop that takes messages without drawing still lets the page run.
     if (started && queue.empty() && emscripten_get_now() - lastYield >= yieldMilliseconds) yieldToBrowser();
-    if (!queue.empty()) {
-        message = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    if (quitPosted) {
-        quitPosted = false;
-        message = Message{nullptr, msgQuit, uintptr_t(quitCode), 0};
-        return true;
-    }
-    return false;
+    return queue.take(message);
 }
 
-bool translateMessage(const Message& message)
-{
-    if (message.message != msgKeyDown) return false;
-    unsigned key = unsigned(message.wParam);
-    bool printable = key == vkSpace || (key >= 0x30 && key <= 0x39) || (key >= 0x41 && key <= 0x5A);
-    if (!printable) return false;
-    queue.push_front(Message{message.window, msgChar, key, message.lParam});
-    return true;
-}
+bool translateMessage(const Message& message) { return queue.translate(message); }
 
 intptr_t dispatchMessage(const Message& message)
 {
@@ -601,11 +581,7 @@ bool postMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr
     return true;
 }
 
-void postQuitMessage(int exitCode)
-{
-    quitPosted = true;
-    quitCode = exitCode;
-}
+void postQuitMessage(int exitCode) { queue.postQuit(exitCode); }
 
 intptr_t defWindowProc(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t)
 {

@@ -143,6 +143,51 @@ bool pixelFormatRequestSupported(const PixelFormatDescriptor& descriptor)
     return colorBitsSupported(descriptor.colorBits) && descriptor.depthBits <= 32;
 }
 
+void MessageQueue::add(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    messages.push_back(Message{window, message, wParam, lParam});
+}
+
+bool MessageQueue::take(Message& message)
+{
+    if (!messages.empty()) {
+        message = messages.front();
+        messages.pop_front();
+        return true;
+    }
+    if (!quitPosted) return false;
+    quitPosted = false;
+    message = Message{nullptr, msgQuit, uintptr_t(quitCode), 0};
+    return true;
+}
+
+void MessageQueue::postQuit(int exitCode)
+{
+    quitPosted = true;
+    quitCode = exitCode;
+}
+
+bool MessageQueue::translate(const Message& message)
+{
+    if (message.message != msgKeyDown) return false;
+    unsigned key = unsigned(message.wParam);
+    bool printable = key == vkSpace || (key >= 0x30 && key <= 0x39) || (key >= 0x41 && key <= 0x5A);
+    if (!printable) return false;
+    messages.push_front(Message{message.window, msgChar, key, message.lParam});
+    return true;
+}
+
+void MessageQueue::dropWindow(WindowHandle window)
+{
+    for (auto it = messages.begin(); it != messages.end();) it = it->window == window ? messages.erase(it) : it + 1;
+}
+
+void MessageQueue::dropMouseMoves()
+{
+    for (auto it = messages.begin(); it != messages.end();)
+        it = it->message == msgMouseMove ? messages.erase(it) : it + 1;
+}
+
 int firstAnswer(unsigned flags) { return (flags & 0xF) == boxYesNo ? answerYes : answerOk; }
 
 int unattendedAnswer(unsigned flags)

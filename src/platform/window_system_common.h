@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,32 @@ bool pixelFormatRequestSupported(const PixelFormatDescriptor& descriptor);
 int unattendedAnswer(unsigned flags);
 // The first button's answer: Yes for a Yes/No box, OK otherwise.
 int firstAnswer(unsigned flags);
+
+// The message queue of a window system that makes its messages itself from
+// its events (SDL2, the browser); Win32 has the system's own.
+class MessageQueue {
+public:
+    void add(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
+    // Takes the oldest message; msgQuit once nothing else is queued after
+    // postQuit. False when there is none.
+    bool take(Message& message);
+    // A message or the quit can be taken.
+    bool ready() const { return !messages.empty() || quitPosted; }
+    bool empty() const { return messages.empty(); }
+    void postQuit(int exitCode);
+    // For a printable key's msgKeyDown: queues msgChar (the key's code as
+    // the character) before everything else; returns whether it did.
+    bool translate(const Message& message);
+    // Drops the messages of a window that is gone.
+    void dropWindow(WindowHandle window);
+    // Drops the pointer motion queued before the pointer was put home.
+    void dropMouseMoves();
+
+private:
+    std::deque<Message> messages;
+    bool quitPosted = false;
+    int quitCode = 0;
+};
 
 // x and y in the low and high 16 bits of a message parameter, as the desktop
 // packs positions and sizes; and back, with the sign.

@@ -296,13 +296,6 @@ void castAvx2(const std::vector<FaceBvh::Node>& nodes, const std::vector<FaceBvh
                                     farthest, hits + first);
 }
 
-BvhKernel kernelNow()
-{
-    int kernel = kernelInUse.load(std::memory_order_relaxed);
-    if (kernel < 0) kernel = static_cast<int>(chooseBvhKernel(BvhKernel::automatic));
-    return static_cast<BvhKernel>(kernel);
-}
-
 // A triangle as the build sorts it: its box and its index, side by side, so
 // that the splits and the bounds read memory in order.
 struct BuildItem {
@@ -410,6 +403,13 @@ BvhKernel chooseBvhKernel(BvhKernel kernel)
     return kernel;
 }
 
+BvhKernel bvhKernelInUse()
+{
+    int kernel = kernelInUse.load(std::memory_order_relaxed);
+    if (kernel < 0) kernel = static_cast<int>(chooseBvhKernel(BvhKernel::automatic));
+    return static_cast<BvhKernel>(kernel);
+}
+
 const char* bvhKernelName(BvhKernel kernel)
 {
     switch (kernel) {
@@ -459,7 +459,7 @@ void FaceBvh::nearestHits(const float origin[3], const float (*directions)[3], i
         for (int i = 0; i < count; ++i) hits[i] = BvhHit();
         return;
     }
-    if (kernelNow() == BvhKernel::avx2)
+    if (bvhKernelInUse() == BvhKernel::avx2)
         castAvx2(nodes_, blocks_, origin, directions, count, nearest, farthest, hits);
     else
         castSse(nodes_, blocks_, origin, directions, count, nearest, farthest, hits);

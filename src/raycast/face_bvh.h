@@ -27,6 +27,9 @@ enum class BvhKernel { automatic, sse, avx2 };
 // Chooses the kernel for every FaceBvh from now on; a kernel the processor
 // lacks falls back to SSE. Returns the kernel now in use.
 BvhKernel chooseBvhKernel(BvhKernel kernel);
+// The kernel in use now (sse or avx2): code beside the BVH that has an AVX2
+// form of its own picks it by this too.
+BvhKernel bvhKernelInUse();
 const char* bvhKernelName(BvhKernel kernel);
 
 class FaceBvh {

@@ -50,9 +50,8 @@ void prefetch(const unsigned char* address)
 
 void copyCorner(const Vec3& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
-}  // namespace
-
-void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
+// sampleBilinear's body, inlined into each instruction set's shading.
+inline __attribute__((always_inline)) void bilinear(const SampledImage& sampled, float s, float t, float rgb[3])
 {
     // A texel's bytes as four floats: one load and one conversion.
     typedef float Texel __attribute__((vector_size(16)));
@@ -87,6 +86,43 @@ void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
         }
     for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
 }
+
+// The rays the mirror sphere reflects at the texels (x[i], y) of the disc,
+// turned into the environment's frame by M^T and made unit length. Written
+// once, compiled for each instruction set: a loop without branches, which the
+// compiler does several texels at a time.
+inline __attribute__((always_inline)) void reflectedRays(const double (*m)[3], const double* x, double y, int n,
+                                                         double (*directions)[3])
+{
+    for (int i = 0; i < n; ++i) {
+        const double radius2 = x[i] * x[i] + y * y;
+        const double z = std::sqrt(std::max(0.0, 1 - radius2));
+        const double reflected[3] = {2 * x[i] * z, 2 * y * z, 2 * z * z - 1};
+        double direction[3];
+        for (int k = 0; k < 3; ++k)
+            direction[k] = m[0][k] * reflected[0] + m[1][k] * reflected[1] + m[2][k] * reflected[2];
+        const double inverseLength =
+            1 / std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+        for (int k = 0; k < 3; ++k) directions[i][k] = direction[k] * inverseLength;
+    }
+}
+
+void reflectedRaysPlain(const double (*m)[3], const double* x, double y, int n, double (*directions)[3])
+{
+    reflectedRays(m, x, y, n, directions);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2")))
+#endif
+void reflectedRaysAvx2(const double (*m)[3], const double* x, double y, int n, double (*directions)[3])
+{
+    reflectedRays(m, x, y, n, directions);
+}
+
+}  // namespace
+
+void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3]) { bilinear(sampled, s, t, rgb); }
 
 MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
 {
@@ -134,6 +170,10 @@ void MeshEnvironment::addTriangles(const DxfMesh& mesh, const std::vector<int>& 
     static const float stripCoordinates[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
     static const int stripCorners[4] = {1, 0, 2, 3};
     std::vector<BvhTriangle> triangles;
+    size_t faceCount = 0;
+    for (const DxfLevel& level : mesh.levels) faceCount += level.faces.size();
+    triangles.reserve(2 * faceCount);
+    corners.reserve(2 * faceCount);
     for (int i = 0; i < DxfMesh::levelCount; ++i) {
         const DxfLevel& level = mesh.levels[i];
         for (const DxfFace& face : level.faces) {
@@ -207,47 +247,104 @@ bool MeshEnvironment::hitAlong(const double origin[3], const double direction[3]
     return true;
 }
 
-void MeshEnvironment::coloursAlong(const double origin[3], const double (*directions)[3], int count,
-                                   unsigned char (*rgb)[3]) const
-{
-    constexpr int chunk = 64;
-    const float from[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
-    float along[chunk][3];
-    BvhHit hits[chunk];
-    for (int first = 0; first < count; first += chunk) {
-        const int n = std::min(chunk, count - first);
+// The colours along a row's rays, written once and compiled for each
+// instruction set: the AVX2 form converts a texel's bytes and takes the floor
+// in one instruction each, where plain SSE2 goes byte by byte through memory.
+struct MeshShading {
+    // Rays met with the mesh together, and whose texels are asked for together.
+    static constexpr int stretch = 16;
+
+    // A stretch on its way: the hits, where on their pictures they lie and which.
+    struct Located {
+        BvhHit hits[stretch];
+        float s[stretch], t[stretch];
+        const SampledImage* picture[stretch];
+        int count = 0;
+    };
+
+    // Meets the rays with the mesh and asks for every texel their samples will
+    // read: the pictures are larger than the caches and neighbouring rays land
+    // texels apart, so the fetches are started a stretch before the samples
+    // are taken, while the next stretch goes through the BVH.
+    static inline __attribute__((always_inline)) void locate(const MeshEnvironment& mesh, const float origin[3],
+                                                             const double (*directions)[3], int n, Located& out)
+    {
+        float along[stretch][3];
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 3; ++k) along[i][k] = float(directions[first + i][k]);
-        bvh.nearestHits(from, along, n, float(captureNearPlane), float(captureFarPlane), hits);
-        // The pictures are larger than the caches and neighbouring rays land
-        // texels apart: every texel the samples will read is asked for first,
-        // so that the memory fetches overlap instead of queueing one by one.
-        float s[chunk], t[chunk];
-        const SampledImage* picture[chunk];
+            for (int k = 0; k < 3; ++k) along[i][k] = float(directions[i][k]);
+        mesh.bvh.nearestHits(origin, along, n, float(captureNearPlane), float(captureFarPlane), out.hits);
+        out.count = n;
         for (int i = 0; i < n; ++i) {
-            picture[i] = nullptr;
-            if (hits[i].triangle < 0 || !pictureCoordinates(hits[i], s[i], t[i])) continue;
-            const SampledImage& sampled = images[corners[hits[i].triangle].image];
-            picture[i] = &sampled;
+            out.picture[i] = nullptr;
+            const BvhHit& hit = out.hits[i];
+            if (hit.triangle < 0 || !mesh.pictureCoordinates(hit, out.s[i], out.t[i])) continue;
+            const SampledImage& sampled = mesh.images[mesh.corners[hit.triangle].image];
+            out.picture[i] = &sampled;
             const Picture& image = sampled.picture;
             if (image.width < 1 || image.height < 1 || !image.pixels) continue;
             auto texelIndex = [](float x, int size) {
                 return std::clamp(static_cast<int>(std::clamp(std::floor(x), -1.0f, float(size))), 0, size - 1);
             };
-            const int column = texelIndex(wrapCoordinate(s[i], sampled.wrapS) * image.width, image.width);
-            const float v = wrapCoordinate(t[i], sampled.wrapT) * image.height - 0.5f;
+            const int column = texelIndex(wrapCoordinate(out.s[i], sampled.wrapS) * image.width, image.width);
+            const float v = wrapCoordinate(out.t[i], sampled.wrapT) * image.height - 0.5f;
             for (int r = 0; r < 2; ++r) {
                 const int row = texelIndex(v + r, image.height);
                 prefetch(image.row(row) + static_cast<size_t>(column) * 3);
             }
         }
-        for (int i = 0; i < n; ++i) {
-            if (hits[i].triangle < 0) continue;
+    }
+
+    static inline __attribute__((always_inline)) void sample(const MeshEnvironment& mesh, const Located& located,
+                                                             unsigned char (*rgb)[3])
+    {
+        for (int i = 0; i < located.count; ++i) {
+            if (located.hits[i].triangle < 0) continue;
             float value[3] = {1, 1, 1};
-            if (picture[i]) sampleBilinear(*picture[i], s[i], t[i], value);
-            for (int k = 0; k < 3; ++k) rgb[first + i][k] = toByte(value[k] * colour[k]);
+            if (located.picture[i]) bilinear(*located.picture[i], located.s[i], located.t[i], value);
+            for (int k = 0; k < 3; ++k) rgb[i][k] = toByte(value[k] * mesh.colour[k]);
         }
     }
+
+    static inline __attribute__((always_inline)) void colours(const MeshEnvironment& mesh, const double origin[3],
+                                                              const double (*directions)[3], int count,
+                                                              unsigned char (*rgb)[3])
+    {
+        const float from[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
+        Located located[2];
+        int previous = -1;
+        for (int first = 0; first < count; first += stretch) {
+            const int current = (first / stretch) % 2;
+            locate(mesh, from, directions + first, std::min(stretch, count - first), located[current]);
+            if (previous >= 0) sample(mesh, located[1 - current], rgb + previous);
+            previous = first;
+        }
+        if (previous >= 0) sample(mesh, located[(previous / stretch) % 2], rgb + previous);
+    }
+
+    static void plain(const MeshEnvironment& mesh, const double origin[3], const double (*directions)[3], int count,
+                      unsigned char (*rgb)[3])
+    {
+        colours(mesh, origin, directions, count, rgb);
+    }
+
+#if defined(__x86_64__) || defined(__i386__)
+    __attribute__((target("avx2")))
+#endif
+    static void
+    avx2(const MeshEnvironment& mesh, const double origin[3], const double (*directions)[3], int count,
+         unsigned char (*rgb)[3])
+    {
+        colours(mesh, origin, directions, count, rgb);
+    }
+};
+
+void MeshEnvironment::coloursAlong(const double origin[3], const double (*directions)[3], int count,
+                                   unsigned char (*rgb)[3]) const
+{
+    if (bvhKernelInUse() == BvhKernel::avx2)
+        MeshShading::avx2(*this, origin, directions, count, rgb);
+    else
+        MeshShading::plain(*this, origin, directions, count, rgb);
 }
 
 bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
@@ -263,41 +360,31 @@ bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
 
     // Each row is one piece of work for the row pool: rows near the top and
     // bottom hold few texels of the disc, and whichever thread is free takes
-    // the next. A row's texels of the disc go to the environment together, a
-    // stretch at a time.
-    constexpr int stretch = 64;
+    // the next. A row's texels of the disc are one run of columns (x * x grows
+    // with |x| in rounded arithmetic too), and go to the environment together,
+    // a stretch at a time, their colours written straight into the row.
+    constexpr int stretch = 256;
+    const bool avx2 = bvhKernelInUse() == BvhKernel::avx2;
     std::vector<double> columnX(static_cast<size_t>(size));
     for (int c = 0; c < size; ++c) columnX[c] = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
     auto castRow = [&](int r) {
         unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
         std::fill(row, row + static_cast<size_t>(size) * 3, 0);
         const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
+        auto inDisc = [&](int c) { return columnX[c] * columnX[c] + y * y <= 1; };
+        int begin = 0, end = size;
+        while (begin < end && !inDisc(begin)) ++begin;
+        while (end > begin && !inDisc(end - 1)) --end;
         double directions[stretch][3];
-        unsigned char colours[stretch][3];
-        int columns[stretch];
-        int pending = 0;
-        auto flush = [&] {
-            std::fill(&colours[0][0], &colours[0][0] + 3 * pending, 0);
-            environment.coloursAlong(origin, directions, pending, colours);
-            for (int i = 0; i < pending; ++i) std::copy_n(colours[i], 3, row + static_cast<size_t>(columns[i]) * 3);
-            pending = 0;
-        };
-        for (int c = 0; c < size; ++c) {
-            const double x = columnX[c];
-            const double radius2 = x * x + y * y;
-            if (radius2 > 1) continue;
-            const double z = std::sqrt(1 - radius2);
-            const double reflected[3] = {2 * x * z, 2 * y * z, 2 * z * z - 1};
-            double* direction = directions[pending];
-            for (int i = 0; i < 3; ++i)
-                direction[i] = m[0][i] * reflected[0] + m[1][i] * reflected[1] + m[2][i] * reflected[2];
-            const double inverseLength =
-                1 / std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
-            for (int i = 0; i < 3; ++i) direction[i] *= inverseLength;
-            columns[pending++] = c;
-            if (pending == stretch) flush();
+        for (int first = begin; first < end; first += stretch) {
+            const int n = std::min(stretch, end - first);
+            if (avx2)
+                reflectedRaysAvx2(m, columnX.data() + first, y, n, directions);
+            else
+                reflectedRaysPlain(m, columnX.data() + first, y, n, directions);
+            environment.coloursAlong(origin, directions, n,
+                                     reinterpret_cast<unsigned char(*)[3]>(row + static_cast<size_t>(first) * 3));
         }
-        if (pending > 0) flush();
         if (watch) watch->rowsDone.fetch_add(1, std::memory_order_relaxed);
     };
     if (!watch) {

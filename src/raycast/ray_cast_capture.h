@@ -74,6 +74,9 @@ public:
     bool hitAlong(const double origin[3], const double direction[3], MeshHit& hit) const;
 
 private:
+    // The shading of a stretch of hits, in one form per instruction set.
+    friend struct MeshShading;
+
     // The mesh's triangles, each corner with its strip's texture coordinates;
     // imageOfLevel[i] is level i's index into images, or -1.
     void addTriangles(const DxfMesh& mesh, const std::vector<int>& imageOfLevel);

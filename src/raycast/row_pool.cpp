@@ -1,10 +1,11 @@
-// RowPool: helpers wait on one condition variable for a job; a job is a row
-// counter on the caller's stack, closed before the caller returns, so that no
-// helper touches it afterwards.
+// RowPool: helpers wait for a job a few microseconds awake, then on one
+// condition variable; a job is a row counter on the caller's stack, taken back
+// before the caller returns, so that no helper touches it afterwards.
 #include "raycast/row_pool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -20,9 +21,7 @@ struct Job {
     int helpersWanted = 0;
     std::atomic<int> nextRow{0};
     std::atomic<int> rowsDone{0};
-    int helpersJoined = 0;  // under the pool's lock
-    int helpersActive = 0;  // under the pool's lock
-    bool closed = false;    // under the pool's lock: no helper may join any more
+    std::atomic<int> helpersJoined{0};
 };
 
 // Takes rows until none is left or the caller's stop says so.
@@ -37,6 +36,14 @@ void takeRows(Job& job)
         ++done;
     }
     job.rowsDone.fetch_add(done, std::memory_order_relaxed);
+}
+
+// A moment of waiting without giving up the core.
+inline void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
 }
 
 class RowPool {
@@ -54,7 +61,7 @@ public:
     {
         {
             std::lock_guard<std::mutex> guard(lock);
-            stopping = true;
+            stopping.store(true);
         }
         wake.notify_all();
         for (std::thread& helper : helpers) helper.join();
@@ -62,23 +69,28 @@ public:
 
     int threads() const { return static_cast<int>(helpers.size()) + 1; }
 
+    // The job is offered through `current`; a helper counts itself in
+    // `inside` before it looks, so once the caller has taken the job back and
+    // seen `inside` at 0, no helper can still be on it (every access is
+    // sequentially consistent: the count comes before the look in one order
+    // seen by all).
     int run(Job& job)
     {
         std::unique_lock<std::mutex> busy(runLock, std::try_to_lock);
-        if (busy.owns_lock() && job.helpersWanted > 0 && !helpers.empty()) {
+        const bool offered = busy.owns_lock() && job.helpersWanted > 0 && !helpers.empty();
+        if (offered) {
+            current.store(&job);
             {
                 std::lock_guard<std::mutex> guard(lock);
-                current = &job;
-                ++generation;
+                generation.fetch_add(1);
             }
             wake.notify_all();
         }
         takeRows(job);
-        if (busy.owns_lock()) {
-            std::unique_lock<std::mutex> guard(lock);
-            job.closed = true;
-            finished.wait(guard, [&] { return job.helpersActive == 0; });
-            current = nullptr;
+        if (offered) {
+            current.store(nullptr);
+            // A helper counted in but off its core is waited for with the core given up.
+            for (int spin = 0; inside.load() != 0; ++spin) spin < 256 ? pause() : std::this_thread::yield();
         }
         return job.rowsDone.load(std::memory_order_relaxed);
     }
@@ -86,29 +98,36 @@ public:
 private:
     void help()
     {
-        std::unique_lock<std::mutex> guard(lock);
-        unsigned long long seen = generation;
+        unsigned long long seen = generation.load();
         for (;;) {
-            wake.wait(guard, [&] { return stopping || generation != seen; });
-            if (stopping) return;
-            seen = generation;
-            Job* job = current;
-            if (!job || job->closed || job->helpersJoined >= job->helpersWanted) continue;
-            ++job->helpersJoined;
-            ++job->helpersActive;
-            guard.unlock();
-            takeRows(*job);
-            guard.lock();
-            if (--job->helpersActive == 0 && job->closed) finished.notify_all();
+            // Maps often come one after another: wait a little while awake
+            // before sleeping, so the next job finds the helper at once.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(awakeMicroseconds);
+            for (int spin = 0; generation.load(std::memory_order_relaxed) == seen && !stopping.load(); ++spin) {
+                pause();
+                if (spin % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+            }
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                wake.wait(guard, [&] { return stopping.load() || generation.load() != seen; });
+                if (stopping.load()) return;
+                seen = generation.load();
+            }
+            inside.fetch_add(1);
+            Job* job = current.load();
+            if (job && job->helpersJoined.fetch_add(1) < job->helpersWanted) takeRows(*job);
+            inside.fetch_sub(1);
         }
     }
 
+    static constexpr int awakeMicroseconds = 30;
     std::mutex runLock;  // held by the one call that has the helpers
-    std::mutex lock;
-    std::condition_variable wake, finished;
-    Job* current = nullptr;             // under lock
-    unsigned long long generation = 0;  // under lock: counts the jobs offered
-    bool stopping = false;              // under lock
+    std::mutex lock;     // for sleeping on `wake`; generation and stopping change under it
+    std::condition_variable wake;
+    std::atomic<Job*> current{nullptr};             // the job on offer, or none
+    std::atomic<int> inside{0};                     // helpers that may be looking at a job
+    std::atomic<unsigned long long> generation{0};  // counts the jobs offered
+    std::atomic<bool> stopping{false};
     std::vector<std::thread> helpers;
 };
 
