@@ -240,6 +240,7 @@ bool start(std::string& cause)
         return false;
     }
     glGenBuffers(1, &gl.streamBuffer);
+    glGenBuffers(1, &gl.wideLineBuffer);
     gl.vendor = glesString(GL_VENDOR);
     gl.renderer = glesString(GL_RENDERER);
     // GL 1.3 is what the layer draws like: cube maps and their texture
@@ -271,6 +272,7 @@ void stop()
     deleteAllTextures();
     for (auto& entry : current->colorRenderbufferTextures) glDeleteTextures(1, &entry.second);
     if (current->streamBuffer) glDeleteBuffers(1, &current->streamBuffer);
+    if (current->wideLineBuffer) glDeleteBuffers(1, &current->wideLineBuffer);
     deleteProgram();
     delete current;
     current = nullptr;
@@ -485,8 +487,8 @@ void fixedGlLineWidth(GLfloat width)
         setError(GL_INVALID_VALUE);
         return;
     }
+    // GLES keeps drawing 1-pixel lines: wider ones are drawn as quads.
     context().lineWidth = width;
-    if (context().started) glLineWidth(width);
 }
 
 void fixedGlPointSize(GLfloat size)

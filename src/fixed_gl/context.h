@@ -248,6 +248,7 @@ struct Context {
     // GLES objects of the layer
     GLuint program = 0;
     GLuint streamBuffer = 0;
+    GLuint wideLineBuffer = 0;  // the other ends and sides of wide lines' corners
     std::string vendor, renderer, version, extensions;
 };
 

@@ -18,6 +18,8 @@ attribute vec4 aPosition;
 attribute vec3 aNormal;
 attribute vec4 aColor;
 attribute vec4 aTexCoord;
+attribute vec4 aOtherEnd;  // wide lines: the segment's other end, and the side of it this corner lies on
+attribute float aSide;
 uniform mat4 uModelview;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
@@ -40,6 +42,8 @@ uniform vec4 uMaterialSpecular;
 uniform vec4 uMaterialEmission;
 uniform float uShininess;
 uniform float uPointSize;
+uniform float uLineWidth;  // 0 unless lines wider than a pixel are drawn as quads
+uniform vec2 uViewportSize;
 varying vec4 vColor;
 varying vec4 vTexCoord;
 
@@ -61,6 +65,13 @@ void main()
     if (uNormalize) normal = normalize(normal);
     gl_Position = uProjection * eye;
     gl_PointSize = uPointSize;
+    if (uLineWidth > 0.0) {
+        // GL widens a line across its minor axis: up and down for an x-major line.
+        vec4 other = uProjection * (uModelview * aOtherEnd);
+        vec2 along = (other.xy / other.w - gl_Position.xy / gl_Position.w) * uViewportSize;
+        vec2 across = abs(along.x) >= abs(along.y) ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
+        gl_Position.xy += across * aSide * uLineWidth / uViewportSize * gl_Position.w;
+    }
 
     vec4 ambient = uColorMaterial ? aColor : uMaterialAmbient;
     vec4 diffuse = uColorMaterial ? aColor : uMaterialDiffuse;
@@ -129,13 +140,21 @@ void main()
 }
 )";
 
-enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, colorAttribute = 2, texCoordAttribute = 3 };
+enum Attribute : GLuint {
+    positionAttribute = 0,
+    normalAttribute = 1,
+    colorAttribute = 2,
+    texCoordAttribute = 3,
+    otherEndAttribute = 4,
+    sideAttribute = 5
+};
 
 struct Uniforms {
     GLint modelview, projection, normalMatrix, textureMatrix, genMode, objectPlane, eyePlane;
     GLint lighting, normalize, colorMaterial, lightCount, lightPosition, lightAmbient, lightDiffuse, lightSpecular;
     GLint sceneAmbient, materialAmbient, materialDiffuse, materialSpecular, materialEmission, shininess, pointSize;
     GLint texturing, texture2d, textureCube, alphaFunc, alphaRef;
+    GLint lineWidth, viewportSize;
 };
 Uniforms uniforms;
 GLuint vertexShader = 0, fragmentShader = 0;
@@ -247,6 +266,8 @@ enum Slot {
     materialEmissionSlot,
     shininessSlot,
     pointSizeSlot,
+    lineWidthSlot,
+    viewportSizeSlot,
     texturingSlot,
     alphaFuncSlot,
     alphaRefSlot,
@@ -284,7 +305,7 @@ void sendMatrix(Slot slot, GLint location, const float* values)
     sendIfChanged(slot, values, sizeof(float) * 16, [&] { glUniformMatrix4fv(location, 1, GL_FALSE, values); });
 }
 
-void setUniforms()
+void setUniforms(float lineWidth)
 {
     Context& gl = context();
     sendMatrix(modelviewSlot, uniforms.modelview, gl.modelview.back().data());
@@ -344,6 +365,12 @@ void setUniforms()
         sendFloat(shininessSlot, uniforms.shininess, gl.material.shininess);
     }
     sendFloat(pointSizeSlot, uniforms.pointSize, gl.pointSize);
+    sendFloat(lineWidthSlot, uniforms.lineWidth, lineWidth);
+    if (lineWidth > 0) {
+        float size[2] = {float(gl.viewport[2] > 0 ? gl.viewport[2] : 1),
+                         float(gl.viewport[3] > 0 ? gl.viewport[3] : 1)};
+        sendIfChanged(viewportSizeSlot, size, sizeof size, [&] { glUniform2fv(uniforms.viewportSize, 1, size); });
+    }
     sendInt(texturingSlot, uniforms.texturing, texturing());
     sendInt(alphaFuncSlot, uniforms.alphaFunc, gl.alphaTest ? GLint(gl.alphaFunc - GL_NEVER) : 7);
     sendFloat(alphaRefSlot, uniforms.alphaRef, gl.alphaRef);
@@ -368,6 +395,8 @@ bool makeProgram(std::string& cause)
     glBindAttribLocation(gl.program, normalAttribute, "aNormal");
     glBindAttribLocation(gl.program, colorAttribute, "aColor");
     glBindAttribLocation(gl.program, texCoordAttribute, "aTexCoord");
+    glBindAttribLocation(gl.program, otherEndAttribute, "aOtherEnd");
+    glBindAttribLocation(gl.program, sideAttribute, "aSide");
     glLinkProgram(gl.program);
     GLint linked = 0;
     glGetProgramiv(gl.program, GL_LINK_STATUS, &linked);
@@ -385,7 +414,8 @@ bool makeProgram(std::string& cause)
                 at("uLightAmbient"),    at("uLightDiffuse"),    at("uLightSpecular"),    at("uSceneAmbient"),
                 at("uMaterialAmbient"), at("uMaterialDiffuse"), at("uMaterialSpecular"), at("uMaterialEmission"),
                 at("uShininess"),       at("uPointSize"),       at("uTexturing"),        at("uTexture2d"),
-                at("uTextureCube"),     at("uAlphaFunc"),       at("uAlphaRef")};
+                at("uTextureCube"),     at("uAlphaFunc"),       at("uAlphaRef"),         at("uLineWidth"),
+                at("uViewportSize")};
     glUseProgram(gl.program);
     for (std::vector<unsigned char>& last : sent) last.clear();
     // 2D textures on unit 0, cube maps on unit 1: WebGL refuses two sampler
@@ -404,16 +434,69 @@ void deleteProgram()
     gl.program = vertexShader = fragmentShader = 0;
 }
 
-void drawVertices(GLenum mode, const std::vector<Vertex>& vertices, GLuint buffer, const Batch* inherits)
+namespace {
+
+// Lines wider than a pixel as two triangles a segment, widened in the vertex
+// shader across the line's minor axis as GL rasterises wide aliased lines
+// (WebGL implementations mostly draw only 1-pixel lines). Each corner carries
+// the segment's other end and its side.
+void expandWideLines(const std::vector<Vertex>& lines, std::vector<Vertex>& corners, std::vector<float>& ends)
+{
+    corners.clear();
+    ends.clear();
+    for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+        const Vertex& a = lines[i];
+        const Vertex& b = lines[i + 1];
+        auto corner = [&](const Vertex& at, const Vertex& other, float side) {
+            corners.push_back(at);
+            ends.insert(ends.end(), other.position, other.position + 4);
+            ends.push_back(side);
+        };
+        corner(a, b, -1), corner(a, b, 1), corner(b, a, -1);
+        corner(a, b, 1), corner(b, a, 1), corner(b, a, -1);
+    }
+}
+
+}  // namespace
+
+void drawVertices(GLenum mode, const std::vector<Vertex>& given, GLuint buffer, const Batch* inherits)
 {
     Context& gl = context();
-    if (!gl.started || vertices.empty()) return;
-    setUniforms();
+    if (!gl.started || given.empty()) return;
+    const std::vector<Vertex>* vertices = &given;
+    std::vector<Vertex> lines, corners;
+    std::vector<float> ends;
+    bool wide = gl.lineWidth > 1 && (mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP);
+    if (wide) {
+        if (mode == GL_LINES) {
+            lines = given;
+        } else {
+            for (size_t i = 0; i + 1 < given.size(); ++i) lines.push_back(given[i]), lines.push_back(given[i + 1]);
+            if (mode == GL_LINE_LOOP && given.size() > 2) lines.push_back(given.back()), lines.push_back(given[0]);
+        }
+        expandWideLines(lines, corners, ends);
+        vertices = &corners;
+        mode = GL_TRIANGLES;
+        buffer = 0;
+    }
+    setUniforms(wide ? gl.lineWidth : 0);
+    if (wide) {
+        glBindBuffer(GL_ARRAY_BUFFER, gl.wideLineBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(ends.size() * sizeof(float)), ends.data(), GL_STREAM_DRAW);
+        glEnableVertexAttribArray(otherEndAttribute);
+        glVertexAttribPointer(otherEndAttribute, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(sideAttribute);
+        glVertexAttribPointer(sideAttribute, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                              reinterpret_cast<const void*>(4 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(otherEndAttribute);
+        glDisableVertexAttribArray(sideAttribute);
+    }
     if (buffer) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, gl.streamBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices->size() * sizeof(Vertex)), vertices->data(), GL_STREAM_DRAW);
     }
     const GLsizei stride = sizeof(Vertex);
     auto attribute = [&](GLuint index, GLint size, size_t offset, bool inherited, const float* current) {
@@ -430,7 +513,7 @@ void drawVertices(GLenum mode, const std::vector<Vertex>& vertices, GLuint buffe
     attribute(colorAttribute, 4, offsetof(Vertex, color), inherits && inherits->inheritsColor, gl.color.data());
     attribute(texCoordAttribute, 4, offsetof(Vertex, texCoord), inherits && inherits->inheritsTexCoord,
               gl.texCoord.data());
-    glDrawArrays(mode, 0, GLsizei(vertices.size()));
+    glDrawArrays(mode, 0, GLsizei(vertices->size()));
 }
 
 }  // namespace fixedGl
