@@ -136,6 +136,15 @@ for (const button of document.querySelectorAll("button[data-hold]")) {
   for (const end of ["pointerup", "pointerleave"]) button.addEventListener(end, () => key(code, false));
 }
 
+// Hands a file in the memory file system to the program. (Not through
+// ccall: while main waits for the browser, ccall would take over the
+// promise that tells when main ends.)
+function openFile(use, path) {
+  const name = Module.allocateUTF8(path);
+  Module._lumivaneOpenFile(use, name);
+  Module._free(name);
+}
+
 // Files the user gives: written into the memory file system, each in a
 // folder of its own, and handed to the program, which builds its scene anew.
 async function handOver(use, files) {
@@ -148,7 +157,7 @@ async function handOver(use, files) {
   }
   const path = use === useOf.faces ? folder : folder + "/" + files[0].name.replace(/[\/\\]/g, "_");
   logLine("Opening " + path);
-  Module.ccall("lumivaneOpenFile", null, ["number", "string"], [use, path]);
+  openFile(use, path);
 }
 
 function chooser(id, use) {

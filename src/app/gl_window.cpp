@@ -364,11 +364,14 @@ bool reopenWith(OpenedFileUse use, const std::string& path)
     delete scene;
     scene = nullptr;
     destroyGLWindow();
+    // Each build starts with no loader's failure noted (the flag is only ever set).
     useSceneFiles(wanted);
     userFileFailed = false;
+    loadError = 0;
     if (createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen)) return true;
     useSceneFiles(before);
     userFileFailed = false;
+    loadError = 0;
     return createGLWindow(windowTitle, screenWidth, screenHeight, colorBits, fullscreen);
 }
 

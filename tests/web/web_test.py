@@ -2,7 +2,8 @@
 the start-up question is answered on the page, the environment and the
 mirrored torus are drawn as the desktop build draws them, keys reach the
 program, U computes the single map, whose PNG downloads equal to the
-desktop's --capture single --format png, and Esc ends the program.
+desktop's --capture single --format png, a refused model is told and the
+scene comes back, a good one is shown, and Esc ends the program.
 
 Usage: web_test.py SITE_URL DESKTOP_LUMIVANE DATA_FOLDER WORK_FOLDER
 Pictures that differ are written into WORK_FOLDER beside their references.
@@ -29,7 +30,7 @@ pixel_off = 24
 
 # Virtual-key codes, the DOM's key names and codes.
 keys = {
-    "A": (0x41, "a", "KeyA"), "D": (0x44, "d", "KeyD"), "R": (0x52, "r", "KeyR"),
+    "R": (0x52, "r", "KeyR"),
     "U": (0x55, "u", "KeyU"), "1": (0x31, "1", "Digit1"), "SPACE": (0x20, " ", "Space"),
     "ESC": (0x1B, "Escape", "Escape"),
 }
@@ -140,14 +141,17 @@ def wait_frames(page, count):
     page.wait_for("Module.lumivanePage.frames >= %d" % (start + count), 30, "%d more frames" % count)
 
 
-def press(page, name, down):
-    code, key_name, dom_code = keys[name]
-    page.key(code, down, key_name, dom_code)
-
-
 def tap(page, name):
     code, key_name, dom_code = keys[name]
     page.tap(code, key_name, dom_code)
+
+
+def hand_over(page, name, bytes_expression):
+    """A model written into the memory file system and handed to the
+    program, as the page's file chooser does."""
+    page.evaluate("FS.mkdirTree('/user/bad'); FS.writeFile('/user/bad/%s', %s); "
+                  "openFile(0, '/user/bad/%s')"
+                  % (name, bytes_expression, name))
 
 
 def compare(what, got, wanted, work):
@@ -180,11 +184,12 @@ def run(site, lumivane, data, work):
         page.wait_for("Module.lumivanePage.frames >= 3", 60, "the first frames")
         page.evaluate("Module.canvas.focus()")
         # The object stopped and turned back, as the desktop's script does.
-        press(page, "A", True)
-        press(page, "D", True)
+        # A and D go down and up together (the page's own key path, in one
+        # task): one of them alone for a frame would turn the object again.
+        page.evaluate("Module._lumivaneKey(0x41, 1); Module._lumivaneKey(0x44, 1)")
         wait_frames(page, 2)
-        press(page, "A", False)
-        press(page, "D", False)
+        page.evaluate("Module._lumivaneKey(0x41, 0); Module._lumivaneKey(0x44, 0)")
+        wait_frames(page, 1)
         tap(page, "R")
         wait_frames(page, 6)
         compare("start", canvas_pixels(page), references[0], work)
@@ -212,6 +217,23 @@ def run(site, lumivane, data, work):
             raise AssertionError("the downloaded map differs from the desktop's: mean %.3f levels, %.2f%% of texels"
                                  % (mean, 100 * share))
         print("web-test: the downloaded map equals the desktop's --capture single --format png")
+
+        # Files handed over by the page: one the reader refuses gets the
+        # program's box and the scene before comes back; a good one is shown.
+        hand_over(page, "bad.3ds", "new Uint8Array([1, 2, 3, 4, 5, 6, 7, 8])")
+        page.wait_for("Module.lumivanePage.dialogs.length === 2", 30, "the refused model's box")
+        box = page.evaluate("Module.lumivanePage.dialogs[1]")
+        assert box["text"] == "Unable to load PRIMARY chuck from file: /user/bad/bad.3ds!", "unexpected box %r" % box
+        page.evaluate("document.getElementById('dialog-ok').click()")
+        page.wait_for("Module.lumivanePage.dialogs.length === 3", 30, "the scene's box")
+        box = page.evaluate("Module.lumivanePage.dialogs[2]")
+        assert (box["caption"], box["text"]) == ("ERROR", "Chyba pri vytvarani sceny."), "unexpected box %r" % box
+        page.evaluate("document.getElementById('dialog-ok').click()")
+        wait_frames(page, 3)
+        hand_over(page, "ico.dxf", "FS.readFile('/data/Icosahedron_20.dxf')")
+        wait_frames(page, 3)
+        assert page.evaluate("Module.lumivanePage.dialogs.length") == 3, "the good model got a box"
+        print("web-test: a refused model was told and the scene came back; a good model was shown")
 
         # Esc ends the program as on the desktop.
         page.evaluate("Module.canvas.focus()")
