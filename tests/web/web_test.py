@@ -30,7 +30,7 @@ pixel_off = 24
 
 # Virtual-key codes, the DOM's key names and codes.
 keys = {
-    "R": (0x52, "r", "KeyR"),
+    "R": (0x52, "r", "KeyR"), "F1": (0x70, "F1", "F1"),
     "U": (0x55, "u", "KeyU"), "1": (0x31, "1", "Digit1"), "SPACE": (0x20, " ", "Space"),
     "ESC": (0x1B, "Escape", "Escape"),
 }
@@ -234,6 +234,31 @@ def run(site, lumivane, data, work):
         wait_frames(page, 3)
         assert page.evaluate("Module.lumivanePage.dialogs.length") == 3, "the good model got a box"
         print("web-test: a refused model was told and the scene came back; a good model was shown")
+
+        # The camera's pointer: a click captures it (pointer lock) and its
+        # motion turns the camera; the browser's Esc gives it back and only
+        # that; F1 goes fullscreen and back.
+        page.evaluate("Module.canvas.focus()")
+        box = page.evaluate("(() => { const r = Module.canvas.getBoundingClientRect(); return [r.x, r.y]; })()")
+        page.click(box[0] + 400, box[1] + 300)
+        page.wait_for("document.pointerLockElement === Module.canvas", 10, "the pointer lock")
+        before = canvas_pixels(page)
+        page.call("Input.dispatchMouseEvent", type="mouseMoved", x=box[0] + 460, y=box[1] + 300)
+        wait_frames(page, 3)
+        turned, _ = difference(canvas_pixels(page), before)
+        assert turned > 5, "the pointer's motion did not turn the camera (mean change %.2f levels)" % turned
+        tap(page, "ESC")
+        page.wait_for("document.pointerLockElement === null", 10, "the pointer's release")
+        wait_frames(page, 3)
+        assert page.evaluate("Module.lumivanePage.ended") is None, "the Esc that released the pointer ended the program"
+        tap(page, "F1")
+        page.wait_for("document.fullscreenElement === Module.canvas", 10, "fullscreen")
+        wait_frames(page, 3)
+        tap(page, "F1")
+        page.wait_for("document.fullscreenElement === null", 10, "the window again")
+        wait_frames(page, 3)
+        print("web-test: pointer lock turns the camera, Esc releases it, F1 goes fullscreen and back")
+        time.sleep(0.6)
 
         # Esc ends the program as on the desktop.
         page.evaluate("Module.canvas.focus()")
