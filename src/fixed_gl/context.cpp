@@ -219,12 +219,19 @@ void setError(GLenum error)
     if (gl.error == GL_NO_ERROR) gl.error = error;
 }
 
-bool record(std::function<void()> step)
+bool recordStep(Step step)
 {
     Context& gl = context();
     if (!gl.compilingList) return false;
     gl.compiling.steps.push_back(std::move(step));
     return gl.compileMode == glCompile;
+}
+
+bool record(std::function<void()> step)
+{
+    Step made;
+    made.run = std::move(step);
+    return recordStep(std::move(made));
 }
 
 bool start(std::string& cause)

@@ -136,6 +136,10 @@ struct Batch {
     bool inheritsColor = false, inheritsNormal = false, inheritsTexCoord = false;
     // Uploaded once for batches in display lists; 0 for immediate mode.
     GLuint fillBuffer = 0, edgeBuffer = 0;
+    // In a list: the attributes its vertices set last, current once it is drawn.
+    bool setsColor = false, setsNormal = false, setsTexCoord = false;
+    Vec4 finalColor{1, 1, 1, 1}, finalTexCoord{0, 0, 0, 1};
+    std::array<float, 3> finalNormal{0, 0, 1};
 };
 
 struct Light {
@@ -171,9 +175,19 @@ struct Texture {
     std::vector<TextureLevel> levels[6];
 };
 
+// One recorded step of a display list. Batches and translations say what
+// they are, so that glCallLists can draw a run of lists that only draw and
+// move on (the bitmap font's glyphs) as one batch.
+struct Step {
+    std::function<void()> run;
+    const Batch* batch = nullptr;
+    bool translation = false;
+    float offset[3] = {0, 0, 0};
+};
+
 // One recorded display list: steps replayed in order.
 struct DisplayList {
-    std::vector<std::function<void()>> steps;
+    std::vector<Step> steps;
     std::vector<std::unique_ptr<Batch>> batches;
 };
 
@@ -259,6 +273,7 @@ void setError(GLenum error);
 // While a list is compiled: records `step` to replay later; true when the
 // caller should not execute the call now (GL_COMPILE).
 bool record(std::function<void()> step);
+bool recordStep(Step step);
 
 // The program and its uniforms (program.cpp).
 bool makeProgram(std::string& cause);

@@ -162,7 +162,11 @@ void fixedGlPopMatrix()
 
 void fixedGlTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
-    if (record([=] { fixedGlTranslatef(x, y, z); })) return;
+    Step step;
+    step.run = [=] { fixedGlTranslatef(x, y, z); };
+    step.translation = true;
+    step.offset[0] = x, step.offset[1] = y, step.offset[2] = z;
+    if (recordStep(std::move(step))) return;
     Matrix m = identityMatrix();
     m[12] = x;
     m[13] = y;

@@ -115,8 +115,85 @@ void callList(GLuint name)
     if (found == gl.lists.end() || gl.callDepth >= maxListNesting) return;
     ++gl.callDepth;
     const DisplayList& list = found->second;
-    for (const auto& step : list.steps) step();
+    for (const Step& step : list.steps) step.run();
     --gl.callDepth;
+}
+
+// Replaying a batch leaves the attributes it set as the current ones, as GL does.
+void takeFinalAttributes(const Batch& batch)
+{
+    Context& gl = context();
+    if (batch.setsColor) {
+        gl.color = batch.finalColor;
+        if (gl.colorMaterial) gl.material.ambient = gl.material.diffuse = gl.color;
+    }
+    if (batch.setsNormal)
+        gl.normal[0] = batch.finalNormal[0], gl.normal[1] = batch.finalNormal[1], gl.normal[2] = batch.finalNormal[2];
+    if (batch.setsTexCoord) gl.texCoord = batch.finalTexCoord;
+}
+
+// Draws the lists as one batch when each only draws filled polygons and
+// translates, with nothing lit or generated, so that the vertices can be
+// moved into eye space here: one draw for a line of text instead of one per
+// glyph. False, having drawn nothing, when the lists are not all like that.
+bool callListsAsOne(const std::vector<GLuint>& names)
+{
+    Context& gl = context();
+    if (gl.compilingList || gl.lighting || gl.matrixMode != glModelview || gl.polygonModeFront != glFill) return false;
+    for (bool generated : gl.textureGen)
+        if (generated) return false;
+    const Batch* first = nullptr;
+    std::vector<const DisplayList*> lists;
+    for (GLuint name : names) {
+        auto found = gl.lists.find(gl.listBase + name);
+        if (found == gl.lists.end()) {
+            lists.push_back(nullptr);
+            continue;
+        }
+        for (const Step& step : found->second.steps) {
+            if (step.translation) continue;
+            const Batch* b = step.batch;
+            if (!b || !b->polygon) return false;
+            if (!first) first = b;
+            if (b->inheritsColor != first->inheritsColor || b->inheritsNormal != first->inheritsNormal ||
+                b->inheritsTexCoord != first->inheritsTexCoord)
+                return false;
+        }
+        lists.push_back(&found->second);
+    }
+    Matrix& modelview = gl.modelview.back();
+    Batch combined;
+    combined.inheritsColor = first && first->inheritsColor;
+    combined.inheritsNormal = first && first->inheritsNormal;
+    combined.inheritsTexCoord = first && first->inheritsTexCoord;
+    const Batch* last = nullptr;
+    for (const DisplayList* list : lists) {
+        if (!list) continue;
+        for (const Step& step : list->steps) {
+            if (step.translation) {
+                Matrix move = identityMatrix();
+                move[12] = step.offset[0], move[13] = step.offset[1], move[14] = step.offset[2];
+                modelview = multiply(modelview, move);
+                continue;
+            }
+            for (const Vertex& v : step.batch->fill) {
+                Vertex moved = v;
+                std::array<float, 4> eye = transform(modelview, v.position);
+                for (int k = 0; k < 4; ++k) moved.position[k] = eye[size_t(k)];
+                combined.fill.push_back(moved);
+            }
+            last = step.batch;
+        }
+    }
+    if (!combined.fill.empty()) {
+        // Positions are in eye space now: drawn with the identity as modelview.
+        Matrix kept = modelview;
+        modelview = identityMatrix();
+        drawVertices(GL_TRIANGLES, combined.fill, 0, &combined);
+        modelview = kept;
+    }
+    if (last) takeFinalAttributes(*last);
+    return true;
 }
 
 void setColor(float r, float g, float b, float a)
@@ -237,23 +314,21 @@ void fixedGlEnd()
         batch->inheritsTexCoord = !gl.primitiveSetTexCoord;
         batch->fillBuffer = upload(batch->fill);
         batch->edgeBuffer = upload(batch->edges);
+        batch->setsColor = gl.primitiveSetColor;
+        batch->setsNormal = gl.primitiveSetNormal;
+        batch->setsTexCoord = gl.primitiveSetTexCoord;
+        batch->finalColor = gl.compilingColor;
+        batch->finalNormal = gl.compilingNormal;
+        batch->finalTexCoord = gl.compilingTexCoord;
         const Batch* recorded = batch.get();
         gl.compiling.batches.push_back(std::move(batch));
-        // Replaying leaves the attributes the batch set as the current ones, as GL does.
-        Vec4 color = gl.compilingColor, texCoord = gl.compilingTexCoord;
-        std::array<float, 3> normal = gl.compilingNormal;
-        bool setColor = gl.primitiveSetColor, setNormal = gl.primitiveSetNormal, setTex = gl.primitiveSetTexCoord;
-        auto step = [=] {
+        Step step;
+        step.batch = recorded;
+        step.run = [recorded] {
             drawBatch(*recorded);
-            Context& now = context();
-            if (setColor) {
-                now.color = color;
-                if (now.colorMaterial) now.material.ambient = now.material.diffuse = color;
-            }
-            if (setNormal) now.normal[0] = normal[0], now.normal[1] = normal[1], now.normal[2] = normal[2];
-            if (setTex) now.texCoord = texCoord;
+            takeFinalAttributes(*recorded);
         };
-        if (!record(step)) step();
+        if (!recordStep(step)) step.run();
         gl.primitive.clear();
         return;
     }
@@ -370,6 +445,7 @@ void fixedGlCallLists(GLsizei n, GLenum type, const GLvoid* lists)
     }
     // The list base is read when the lists are called, also when recorded.
     auto call = [names] {
+        if (callListsAsOne(names)) return;
         GLuint base = context().listBase;
         for (GLuint name : names) callList(base + name);
     };
