@@ -70,7 +70,11 @@ struct MemoryWatch {
     long growth() const { return highest - baseline; }
 };
 
-constexpr long allowedGrowthKilobytes = 1024;
+// After the baseline, resident memory moved by up to 1,040 kB over 800
+// rebuilds with nothing leaked, on a machine busy with other builds (the
+// allocator's and Mesa's pools); 2 MB still fails a leak of a few kilobytes a
+// rebuild, and a leaked window, context or Scene holds megabytes.
+constexpr long allowedGrowthKilobytes = 2048;
 
 class Soak : public ::testing::Test {
 protected:
