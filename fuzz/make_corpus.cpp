@@ -273,7 +273,7 @@ void cube()
                    {"vertical_cross", 24, 32},
                    {"horizontal_strip", 48, 8},
                    {"vertical_strip", 8, 48},
-                   {"wrong_aspect", 30, 20}};
+                   {"wrong_proportions", 30, 20}};
     for (const auto& layout : layouts) {
         const Picture picture = eightBit(layout.width, layout.height);
         put("cube", std::string(layout.name) + ".png",

@@ -74,7 +74,7 @@ public:
     // Puts a failure that had no box (of U, I or F) on the status line for noticeDuration seconds.
     void showNotice(const std::string& text);
 
-    // The views that explain the reflection (see_why.cpp, inspector.cpp):
+    // The views that explain the reflection (see_why.cpp, picked_point.cpp):
     // the exact mirror or the difference over the object, the split view of
     // three renderings, the inspector's rays, map panel and numbers, the
     // heat map's scale, and their keys (K, N, C, Y).

@@ -239,7 +239,7 @@ const HostileCase cases[] = {
      {"--capture", "single", "--panorama", "data/sky.exr"}},
     {"cube picture of no layout's aspect",
      "cube.png",
-     [] { return corpusFile("cube/wrong_aspect.png").substr(1); },
+     [] { return corpusFile("cube/wrong_proportions.png").substr(1); },
      "it must be a horizontal cross (4:3)",
      1,
      {"--capture", "single", "--cube", "data/cube.png"}},

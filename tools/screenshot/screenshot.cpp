@@ -49,7 +49,7 @@ const Shot shots[] = {
     {"sphere_map_view", 1, 2, true, false, true, "T", {30, 0, 0}},
     {"cube_faces_view", 8, 2, true, false, true, "G", {30, 0, 0}},
     {"live_map", 2, 2, true, false, true, "", {20, 30, 0}, true, 50},
-    {"see_why_inspector",
+    {"see_why_picked_point",
      0,
      2,
      true,
