@@ -136,6 +136,23 @@ inline __attribute__((always_inline)) void blend(Lanes& value, const Masks& mask
     value = (Lanes)((mask & (Masks)yes) | (~mask & (Masks)value));
 }
 
+// An inner node's count: negative, and names the axis its children were split along.
+int32_t innerCount(int axis) { return -1 - axis; }
+int splitAxis(const FaceBvh::Node& node) { return -1 - node.count; }
+
+// value = the smaller (the larger) of value and x in each lane.
+template <typename Lanes>
+inline __attribute__((always_inline)) void lower(Lanes& value, const Lanes& x)
+{
+    blend(value, x < value, x);
+}
+
+template <typename Lanes>
+inline __attribute__((always_inline)) void raise(Lanes& value, const Lanes& x)
+{
+    blend(value, x > value, x);
+}
+
 // The same in one instruction each where the processor has one: the sign
 // bits of a mask's lanes at once, and AVX's blend. (The packet loop does both
 // for every box and every triangle it tests.)
@@ -161,6 +178,26 @@ __attribute__((target("avx2"))) inline void blend(Floats8& value, const Masks8& 
 __attribute__((target("avx2"))) inline void blend(Masks8& value, const Masks8& mask, const Masks8& yes)
 {
     blend8(value, mask, yes);
+}
+
+inline __attribute__((always_inline)) void lower(Floats4& value, const Floats4& x)
+{
+    value = (Floats4)_mm_min_ps((__m128)x, (__m128)value);
+}
+
+inline __attribute__((always_inline)) void raise(Floats4& value, const Floats4& x)
+{
+    value = (Floats4)_mm_max_ps((__m128)x, (__m128)value);
+}
+
+__attribute__((target("avx2"))) inline void lower(Floats8& value, const Floats8& x)
+{
+    value = (Floats8)_mm256_min_ps((__m256)x, (__m256)value);
+}
+
+__attribute__((target("avx2"))) inline void raise(Floats8& value, const Floats8& x)
+{
+    value = (Floats8)_mm256_max_ps((__m256)x, (__m256)value);
 }
 #endif
 
@@ -207,28 +244,26 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
         const FaceBvh::Node& node = nodes[stack[--top]];
         Floats enter = zero + nearest, leave = zero + std::numeric_limits<float>::max();
         for (int axis = 0; axis < 3; ++axis) {
+            // The inverses are finite, so no slab bound is NaN and the
+            // minimum and maximum are the nearer and farther bound.
             const Floats t0 = (node.low[axis] - origin[axis]) * inverse[axis];
             const Floats t1 = (node.high[axis] - origin[axis]) * inverse[axis];
-            const Masks ascending = t0 < t1;
-            Floats slabEnter = t1, slabLeave = t0;
-            blend(slabEnter, ascending, t0);
-            blend(slabLeave, ascending, t1);
-            blend(enter, slabEnter > enter, slabEnter);
-            blend(leave, slabLeave < leave, slabLeave);
+            Floats slabEnter = t0, slabLeave = t0;
+            lower(slabEnter, t1);
+            raise(slabLeave, t1);
+            raise(enter, slabEnter);
+            lower(leave, slabLeave);
         }
         const Masks inBox = active & (enter <= leave * exitStretch) & (enter < best);
         if (!anyLane(inBox)) continue;
-        if (node.count == 0) {
-            // The child nearer along the first ray goes on top, to be searched first.
+        if (node.count < 0) {
+            // The child nearer along the first ray goes on top, to be searched
+            // first: the first child holds the lower side of the split.
             const int left = static_cast<int>(&node - nodes.data()) + 1, right = node.first;
-            float along = 0;
-            for (int axis = 0; axis < 3; ++axis)
-                along += (nodes[right].low[axis] + nodes[right].high[axis] - nodes[left].low[axis] -
-                          nodes[left].high[axis]) *
-                         directions[0][axis];
+            const bool leftFirst = directions[0][splitAxis(node)] >= 0;
             if (top + 2 > maxDepth * 2) continue;
-            stack[top++] = along >= 0 ? right : left;
-            stack[top++] = along >= 0 ? left : right;
+            stack[top++] = leftFirst ? right : left;
+            stack[top++] = leftFirst ? left : right;
             continue;
         }
         const FaceBvh::Block& block = blocks[node.first / laneCount];
@@ -414,7 +449,7 @@ public:
                              return cx < cy || (cx == cy && x.index < y.index);
                          });
         node.first = index + 2 * leftBlocks;
-        node.count = 0;
+        node.count = innerCount(axis);
         nodes[index] = node;
         if (spareThreads > 0 && end - begin >= parallelBuildMinimum) {
             // Half of the spare threads go with the left half.
@@ -499,19 +534,19 @@ public:
         if (!split) {
             // The median along the centres' longest side (ties by index, as
             // in Builder); where the centres coincide, halves by position.
-            int longest = 0;
+            axis = 0;
             for (int a = 1; a < 3; ++a)
-                if (centreHigh[a] - centreLow[a] > centreHigh[longest] - centreLow[longest]) longest = a;
+                if (centreHigh[a] - centreLow[a] > centreHigh[axis] - centreLow[axis]) axis = a;
             middle = begin + count / 2;
             std::nth_element(items.begin() + begin, items.begin() + middle, items.begin() + end,
-                             [longest](const BuildItem& x, const BuildItem& y) {
-                                 const float cx = x.centre(longest), cy = y.centre(longest);
+                             [axis](const BuildItem& x, const BuildItem& y) {
+                                 const float cx = x.centre(axis), cy = y.centre(axis);
                                  return cx < cy || (cx == cy && x.index < y.index);
                              });
         }
         build(begin, middle, depth + 1);
         node.first = static_cast<int32_t>(nodes.size());
-        node.count = 0;
+        node.count = innerCount(axis);
         build(middle, end, depth + 1);
         nodes[index] = node;
     }

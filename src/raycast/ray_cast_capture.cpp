@@ -63,14 +63,15 @@ typedef float Texel __attribute__((vector_size(16)));
 inline __attribute__((always_inline)) Texel texelAt(const unsigned char* at, bool whole)
 {
 #if defined(__SSE2__)
-    int32_t word = 0;
-    // Sizes the compiler knows: each copy is one load.
-    if (whole)
-        std::memcpy(&word, at, 4);
-    else
+    __m128i bytes;
+    if (whole) {
+        bytes = _mm_loadu_si32(at);
+    } else {
+        int32_t word = 0;
         std::memcpy(&word, at, 3);
+        bytes = _mm_cvtsi32_si128(word);
+    }
     const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128(word);
     return (Texel)_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
 #else
     typedef unsigned char TexelBytes __attribute__((vector_size(4)));
@@ -83,12 +84,29 @@ inline __attribute__((always_inline)) Texel texelAt(const unsigned char* at, boo
 #endif
 }
 
-// sampleBilinear's body, inlined into each instruction set's shading.
-inline __attribute__((always_inline)) void bilinear(const SampledImage& sampled, float s, float t, float rgb[3])
+// A colour's three channels, each rounded to the nearest level: the vector
+// form of toByte, channel by channel the same arithmetic.
+inline __attribute__((always_inline)) void toBytes(const Texel& value, unsigned char rgb[3])
 {
-    rgb[0] = rgb[1] = rgb[2] = 0;
+#if defined(__SSE2__)
+    const __m128 scaled = _mm_add_ps(_mm_mul_ps((__m128)value, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255));
+    const __m128i levels = _mm_cvttps_epi32(clamped);
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(levels, levels), _mm_setzero_si128());
+    const int32_t word = _mm_cvtsi128_si32(packed);
+    std::memcpy(rgb, &word, 3);
+#else
+    for (int k = 0; k < 3; ++k) rgb[k] = toByte(value[k]);
+#endif
+}
+
+// The bilinear sample in levels (0 to 255 a channel, lane 3 unused): the
+// body of sampleBilinear and of each instruction set's shading.
+inline __attribute__((always_inline)) Texel bilinearLevels(const SampledImage& sampled, float s, float t)
+{
+    Texel sum = {};
     const Picture& image = sampled.picture;
-    if (image.width < 1 || image.height < 1 || !image.pixels) return;
+    if (image.width < 1 || image.height < 1 || !image.pixels) return sum;
     const float u = wrapCoordinate(s, sampled.wrapS) * image.width - 0.5f;
     const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
     const float iFloor = std::floor(u), jFloor = std::floor(v);
@@ -100,7 +118,6 @@ inline __attribute__((always_inline)) void bilinear(const SampledImage& sampled,
     const int js[2] = {wrapIndex(j0, image.height, sampled.wrapT), wrapIndex(j0 + 1, image.height, sampled.wrapT)};
     const float wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
     const size_t bytes = image.byteCount();
-    Texel sum = {};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
             if (is[x] < 0 || js[y] < 0) continue;  // the border is black
@@ -109,7 +126,7 @@ inline __attribute__((always_inline)) void bilinear(const SampledImage& sampled,
             const size_t at = static_cast<size_t>(js[y]) * image.rowBytes + static_cast<size_t>(is[x]) * 3;
             sum += texelAt(image.pixels.get() + at, at + 4 <= bytes) * (wi[x] * wj[y]);
         }
-    for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
+    return sum;
 }
 
 // The rays the mirror sphere reflects at the texels (x[i], y) of the disc,
@@ -147,7 +164,11 @@ void reflectedRaysAvx2(const double (*m)[3], const double* x, double y, int n, d
 
 }  // namespace
 
-void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3]) { bilinear(sampled, s, t, rgb); }
+void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
+{
+    const Texel sum = bilinearLevels(sampled, s, t);
+    for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
+}
 
 MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
 {
@@ -319,14 +340,15 @@ struct MeshShading {
         }
     }
 
-    static inline __attribute__((always_inline)) void sample(const MeshEnvironment& mesh, const Located& located,
+    static inline __attribute__((always_inline)) void sample(const Texel& colour, const Located& located,
                                                              unsigned char (*rgb)[3])
     {
         for (int i = 0; i < located.count; ++i) {
             if (located.hits[i].triangle < 0) continue;
-            float value[3] = {1, 1, 1};
-            if (located.picture[i]) bilinear(*located.picture[i], located.s[i], located.t[i], value);
-            for (int k = 0; k < 3; ++k) rgb[i][k] = toByte(value[k] * mesh.colour[k]);
+            Texel value = {1, 1, 1, 1};
+            if (located.picture[i])
+                value = bilinearLevels(*located.picture[i], located.s[i], located.t[i]) * (1.0f / 255);
+            toBytes(value * colour, rgb[i]);
         }
     }
 
@@ -335,6 +357,7 @@ struct MeshShading {
                                                               unsigned char (*rgb)[3])
     {
         const float from[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
+        const Texel colour = {mesh.colour[0], mesh.colour[1], mesh.colour[2], 1};
         float along[piece][3];
         BvhHit hits[piece];
         for (int first = 0; first < count; first += piece) {
@@ -348,10 +371,10 @@ struct MeshShading {
             for (int at = 0; at < n; at += stretch) {
                 const int current = (at / stretch) % 2;
                 locate(mesh, hits + at, std::min(stretch, n - at), located[current]);
-                if (previous >= 0) sample(mesh, located[1 - current], rgb + first + previous);
+                if (previous >= 0) sample(colour, located[1 - current], rgb + first + previous);
                 previous = at;
             }
-            if (previous >= 0) sample(mesh, located[(previous / stretch) % 2], rgb + first + previous);
+            if (previous >= 0) sample(colour, located[(previous / stretch) % 2], rgb + first + previous);
         }
     }
 
