@@ -3,7 +3,8 @@
 // in the node array, is known before it is built, and subtrees can be built
 // on several threads at once); packets of four (SSE) or eight (AVX2)
 // neighbouring rays go through it together, nearer child first, skipping
-// boxes beyond every ray's nearest hit so far; the ray-triangle test is the
+// boxes beyond every ray's nearest hit so far, the rays of a packet sharing
+// the axis they run most along; the ray-triangle test is the
 // watertight one of Woop, Benthin and Wald (2013).
 #include "raycast/face_bvh.h"
 
@@ -15,10 +16,14 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int laneCount = FaceBvh::blockWidth;
-constexpr int maxDepth = 64;
+constexpr int maxDepth = 64;  // more than either builder makes
 constexpr float infinity = std::numeric_limits<float>::infinity();
 // Box exits are stretched by this factor so that rounding never lets a ray
 // pass a box whose triangle it meets (Ize, "Robust BVH ray traversal").
@@ -131,6 +136,71 @@ inline __attribute__((always_inline)) void blend(Lanes& value, const Masks& mask
     value = (Lanes)((mask & (Masks)yes) | (~mask & (Masks)value));
 }
 
+// An inner node's count: negative, and names the axis its children were split along.
+int32_t innerCount(int axis) { return -1 - axis; }
+int splitAxis(const FaceBvh::Node& node) { return -1 - node.count; }
+
+// value = the smaller (the larger) of value and x in each lane.
+template <typename Lanes>
+inline __attribute__((always_inline)) void lower(Lanes& value, const Lanes& x)
+{
+    blend(value, x < value, x);
+}
+
+template <typename Lanes>
+inline __attribute__((always_inline)) void raise(Lanes& value, const Lanes& x)
+{
+    blend(value, x > value, x);
+}
+
+// The same in one instruction each where the processor has one: the sign
+// bits of a mask's lanes at once, and AVX's blend. (The packet loop does both
+// for every box and every triangle it tests.)
+#if defined(__SSE2__)
+inline __attribute__((always_inline)) bool anyLane(const Masks4& mask) { return _mm_movemask_ps((__m128)mask) != 0; }
+
+__attribute__((target("avx2"))) inline bool anyLane(const Masks8& mask)
+{
+    return _mm256_movemask_ps((__m256)mask) != 0;
+}
+
+template <typename Lanes>
+__attribute__((target("avx2"))) inline void blend8(Lanes& value, const Masks8& mask, const Lanes& yes)
+{
+    value = (Lanes)_mm256_blendv_ps((__m256)value, (__m256)yes, (__m256)mask);
+}
+
+__attribute__((target("avx2"))) inline void blend(Floats8& value, const Masks8& mask, const Floats8& yes)
+{
+    blend8(value, mask, yes);
+}
+
+__attribute__((target("avx2"))) inline void blend(Masks8& value, const Masks8& mask, const Masks8& yes)
+{
+    blend8(value, mask, yes);
+}
+
+inline __attribute__((always_inline)) void lower(Floats4& value, const Floats4& x)
+{
+    value = (Floats4)_mm_min_ps((__m128)x, (__m128)value);
+}
+
+inline __attribute__((always_inline)) void raise(Floats4& value, const Floats4& x)
+{
+    value = (Floats4)_mm_max_ps((__m128)x, (__m128)value);
+}
+
+__attribute__((target("avx2"))) inline void lower(Floats8& value, const Floats8& x)
+{
+    value = (Floats8)_mm256_min_ps((__m256)x, (__m256)value);
+}
+
+__attribute__((target("avx2"))) inline void raise(Floats8& value, const Floats8& x)
+{
+    value = (Floats8)_mm256_max_ps((__m256)x, (__m256)value);
+}
+#endif
+
 // The rays of one packet whose shear code is `code` (the lanes in `active`)
 // through the hierarchy: each node's box and each leaf's triangles are tested
 // against all of them at once, and a lane keeps its own nearest hit.
@@ -144,24 +214,25 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
     constexpr int width = sizeof(Floats) / sizeof(float);
     int kx, ky, kz;
     shearAxes(code, kx, ky, kz);
-    float laneDirection[3][width], laneInverse[3][width];
+    float laneDirection[3][width];
     for (int lane = 0; lane < width; ++lane)
-        for (int axis = 0; axis < 3; ++axis) {
-            const float d = directions[lane][axis];
-            laneDirection[axis][lane] = d;
-            // A ray along a box's face: a huge finite slope keeps the slab test free of 0 times infinity.
-            laneInverse[axis][lane] = 1 / (d != 0 ? d : std::copysign(1e-30f, d));
-        }
-    Floats dx, dy, dz, inverse[3];
-    std::memcpy(&dx, laneDirection[kx], sizeof dx);
-    std::memcpy(&dy, laneDirection[ky], sizeof dy);
-    std::memcpy(&dz, laneDirection[kz], sizeof dz);
-    for (int axis = 0; axis < 3; ++axis) std::memcpy(&inverse[axis], laneInverse[axis], sizeof inverse[axis]);
+        for (int axis = 0; axis < 3; ++axis) laneDirection[axis][lane] = directions[lane][axis];
+    const Floats zero = {};
+    const Masks none = {};
+    Floats direction[3], inverse[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        std::memcpy(&direction[axis], laneDirection[axis], sizeof direction[axis]);
+        // A ray along a box's face: a huge finite slope keeps the slab test free of 0 times infinity.
+        Floats d = direction[axis];
+        blend(d, d == zero,
+              (Floats)(((Masks)d & (none + std::numeric_limits<int32_t>::min())) | (Masks)(zero + 1e-30f)));
+        inverse[axis] = 1 / d;
+    }
+    const Floats dx = direction[kx], dy = direction[ky], dz = direction[kz];
     const Floats sz = 1 / dz;
     const Floats sx = dx * sz, sy = dy * sz;
     // Strictly nearer than the best so far; the first hit may lie at `farthest` itself.
-    const Floats zero = {};
-    const Masks none = {};
+    const Floats originX = zero + origin[kx], originY = zero + origin[ky], originZ = zero + origin[kz];
     Floats best = zero + std::nextafter(farthest, std::numeric_limits<float>::infinity());
     Floats weightB = zero, weightC = zero, determinant = zero + 1;
     Masks triangle = none - 1;
@@ -173,38 +244,39 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
         const FaceBvh::Node& node = nodes[stack[--top]];
         Floats enter = zero + nearest, leave = zero + std::numeric_limits<float>::max();
         for (int axis = 0; axis < 3; ++axis) {
+            // The inverses are finite, so no slab bound is NaN and the
+            // minimum and maximum are the nearer and farther bound.
             const Floats t0 = (node.low[axis] - origin[axis]) * inverse[axis];
             const Floats t1 = (node.high[axis] - origin[axis]) * inverse[axis];
-            const Masks ascending = t0 < t1;
-            Floats slabEnter = t1, slabLeave = t0;
-            blend(slabEnter, ascending, t0);
-            blend(slabLeave, ascending, t1);
-            blend(enter, slabEnter > enter, slabEnter);
-            blend(leave, slabLeave < leave, slabLeave);
+            Floats slabEnter = t0, slabLeave = t0;
+            lower(slabEnter, t1);
+            raise(slabLeave, t1);
+            raise(enter, slabEnter);
+            lower(leave, slabLeave);
         }
         const Masks inBox = active & (enter <= leave * exitStretch) & (enter < best);
         if (!anyLane(inBox)) continue;
-        if (node.count == 0) {
-            // The child nearer along the first ray goes on top, to be searched first.
+        if (node.count < 0) {
+            // The child nearer along the first ray goes on top, to be searched
+            // first: the first child holds the lower side of the split.
             const int left = static_cast<int>(&node - nodes.data()) + 1, right = node.first;
-            float along = 0;
-            for (int axis = 0; axis < 3; ++axis)
-                along += (nodes[right].low[axis] + nodes[right].high[axis] - nodes[left].low[axis] -
-                          nodes[left].high[axis]) *
-                         directions[0][axis];
+            const bool leftFirst = directions[0][splitAxis(node)] >= 0;
             if (top + 2 > maxDepth * 2) continue;
-            stack[top++] = along >= 0 ? right : left;
-            stack[top++] = along >= 0 ? left : right;
+            stack[top++] = leftFirst ? right : left;
+            stack[top++] = leftFirst ? left : right;
             continue;
         }
-        const FaceBvh::Block& block = blocks[node.first];
-        for (int j = 0; j < node.count; ++j) {
-            const float ax = block.a[kx][j] - origin[kx], ay = block.a[ky][j] - origin[ky];
-            const float az = block.a[kz][j] - origin[kz];
-            const float bx = block.b[kx][j] - origin[kx], by = block.b[ky][j] - origin[ky];
-            const float bz = block.b[kz][j] - origin[kz];
-            const float cx = block.c[kx][j] - origin[kx], cy = block.c[ky][j] - origin[ky];
-            const float cz = block.c[kz][j] - origin[kz];
+        const FaceBvh::Block& block = blocks[node.first / laneCount];
+        const int firstLane = node.first % laneCount;
+        for (int j = firstLane; j < firstLane + node.count; ++j) {
+            // Each corner coordinate loaded into every lane, then moved by the
+            // origin: the same value every lane's own subtraction would give.
+            const Floats ax = (zero + block.a[kx][j]) - originX, ay = (zero + block.a[ky][j]) - originY;
+            const Floats az = (zero + block.a[kz][j]) - originZ;
+            const Floats bx = (zero + block.b[kx][j]) - originX, by = (zero + block.b[ky][j]) - originY;
+            const Floats bz = (zero + block.b[kz][j]) - originZ;
+            const Floats cx = (zero + block.c[kx][j]) - originX, cy = (zero + block.c[ky][j]) - originY;
+            const Floats cz = (zero + block.c[kz][j]) - originZ;
             const Floats shearedAx = ax - sx * az, shearedAy = ay - sy * az;
             const Floats shearedBx = bx - sx * bz, shearedBy = by - sy * bz;
             const Floats shearedCx = cx - sx * cz, shearedCy = cy - sy * cz;
@@ -222,78 +294,103 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
             blend(weightC, met, edgeC);
             blend(determinant, met, sum);
             if (!anyLane(onEdge)) continue;
-            // Rays exactly through an edge or corner, one at a time (a
-            // vector's lanes can be read and written by index).
+            // Rays exactly through an edge or corner, one at a time, on copies
+            // in memory: indexing the vectors themselves would keep them
+            // there for the whole loop.
+            float bestOf[width], weightBOf[width], weightCOf[width], determinantOf[width];
+            int32_t triangleOf[width];
+            std::memcpy(bestOf, &best, sizeof bestOf);
+            std::memcpy(weightBOf, &weightB, sizeof weightBOf);
+            std::memcpy(weightCOf, &weightC, sizeof weightCOf);
+            std::memcpy(determinantOf, &determinant, sizeof determinantOf);
+            std::memcpy(triangleOf, &triangle, sizeof triangleOf);
             for (int lane = 0; lane < width; ++lane) {
                 if (!onEdge[lane]) continue;
                 const ShearedRay ray{{origin[0], origin[1], origin[2]}, kx, ky, kz, sx[lane], sy[lane], sz[lane]};
                 float d, u, v;
-                if (exactLane(block, j, ray, nearest, best[lane], d, u, v) && d < best[lane]) {
-                    best[lane] = d;
-                    triangle[lane] = block.index[j];
-                    weightB[lane] = u, weightC[lane] = v, determinant[lane] = 1;
+                if (exactLane(block, j, ray, nearest, bestOf[lane], d, u, v) && d < bestOf[lane]) {
+                    bestOf[lane] = d;
+                    triangleOf[lane] = block.index[j];
+                    weightBOf[lane] = u, weightCOf[lane] = v, determinantOf[lane] = 1;
                 }
             }
+            std::memcpy(&best, bestOf, sizeof bestOf);
+            std::memcpy(&weightB, weightBOf, sizeof weightBOf);
+            std::memcpy(&weightC, weightCOf, sizeof weightCOf);
+            std::memcpy(&determinant, determinantOf, sizeof determinantOf);
+            std::memcpy(&triangle, triangleOf, sizeof triangleOf);
         }
     }
+    const Floats u = weightB / determinant, v = weightC / determinant;
     for (int lane = 0; lane < width; ++lane) {
         if (!active[lane]) continue;
         BvhHit& hit = hits[lane];
         hit.triangle = triangle[lane];
         if (hit.triangle < 0) continue;
         hit.distance = best[lane];
-        hit.u = weightB[lane] / determinant[lane];
-        hit.v = weightC[lane] / determinant[lane];
+        hit.u = u[lane];
+        hit.v = v[lane];
     }
 }
 
-// Up to a packet of rays from one origin: lanes past `count` repeat the first
-// ray and are left out; the rays are tested in groups of one shear code.
+// Rays from one origin, a few dozen at a time, sorted by shear code (a
+// counting sort, keeping their order within a code) and sent through in
+// packets of one code each. Neighbouring rays of a row mostly share a code,
+// so the packets stay coherent, and each box and triangle a packet reaches is
+// tested once for all its lanes, not once for every code among them. Lanes
+// past a packet's rays repeat its first and are left out.
 template <typename Floats, typename Masks>
-inline __attribute__((always_inline)) void castPacket(const std::vector<FaceBvh::Node>& nodes,
-                                                      const std::vector<FaceBvh::Block>& blocks, const float origin[3],
-                                                      const float (*directions)[3], int count, float nearest,
-                                                      float farthest, BvhHit* hits)
+inline __attribute__((always_inline)) void castRays(const std::vector<FaceBvh::Node>& nodes,
+                                                    const std::vector<FaceBvh::Block>& blocks, const float origin[3],
+                                                    const float (*directions)[3], int count, float nearest,
+                                                    float farthest, BvhHit* hits)
 {
     constexpr int width = sizeof(Floats) / sizeof(float);
-    float packet[width][3];
-    int codes[width];
-    for (int lane = 0; lane < width; ++lane) {
-        const float* d = directions[lane < count ? lane : 0];
-        packet[lane][0] = d[0], packet[lane][1] = d[1], packet[lane][2] = d[2];
-        codes[lane] = lane < count ? shearCode(d) : -1;
-        if (lane < count) hits[lane] = BvhHit();
-    }
-    for (int first = 0; first < count; ++first) {
-        const int code = codes[first];
-        if (code < 0) continue;
-        Masks active = {};
-        for (int lane = 0; lane < width; ++lane) {
-            active[lane] = codes[lane] == code ? -1 : 0;
-            if (codes[lane] == code) codes[lane] = -1;
+    constexpr int codeCount = 6, chunk = 64;
+    for (int first = 0; first < count; first += chunk) {
+        const int n = std::min(chunk, count - first);
+        const float(*const rays)[3] = directions + first;
+        int codes[chunk], order[chunk];
+        // Where each code's rays start in `order`, then (once placed) where they end.
+        int bound[codeCount + 1] = {};
+        for (int i = 0; i < n; ++i) ++bound[(codes[i] = shearCode(rays[i])) + 1];
+        for (int code = 1; code <= codeCount; ++code) bound[code] += bound[code - 1];
+        for (int i = 0; i < n; ++i) order[bound[codes[i]]++] = i;
+        int begin = 0;
+        for (int code = 0; code < codeCount; ++code) {
+            const int end = bound[code];
+            for (int from = begin; from < end; from += width) {
+                const int lanes = std::min(width, end - from);
+                float packet[width][3];
+                Masks active = {};
+                for (int lane = 0; lane < width; ++lane) {
+                    const float* d = rays[order[from + (lane < lanes ? lane : 0)]];
+                    packet[lane][0] = d[0], packet[lane][1] = d[1], packet[lane][2] = d[2];
+                    active[lane] = lane < lanes ? -1 : 0;
+                }
+                BvhHit found[width];
+                castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest, found);
+                for (int lane = 0; lane < lanes; ++lane) hits[first + order[from + lane]] = found[lane];
+            }
+            begin = end;
         }
-        castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest, hits);
     }
 }
 
 void castSse(const std::vector<FaceBvh::Node>& nodes, const std::vector<FaceBvh::Block>& blocks, const float origin[3],
              const float (*directions)[3], int count, float nearest, float farthest, BvhHit* hits)
 {
-    for (int first = 0; first < count; first += 4)
-        castPacket<Floats4, Masks4>(nodes, blocks, origin, directions + first, std::min(4, count - first), nearest,
-                                    farthest, hits + first);
+    castRays<Floats4, Masks4>(nodes, blocks, origin, directions, count, nearest, farthest, hits);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2")))
+__attribute__((target("avx2"), flatten))
 #endif
 void castAvx2(const std::vector<FaceBvh::Node>& nodes, const std::vector<FaceBvh::Block>& blocks,
               const float origin[3], const float (*directions)[3], int count, float nearest, float farthest,
               BvhHit* hits)
 {
-    for (int first = 0; first < count; first += 8)
-        castPacket<Floats8, Masks8>(nodes, blocks, origin, directions + first, std::min(8, count - first), nearest,
-                                    farthest, hits + first);
+    castRays<Floats8, Masks8>(nodes, blocks, origin, directions, count, nearest, farthest, hits);
 }
 
 // A triangle as the build sorts it: its box and its index, side by side, so
@@ -333,7 +430,7 @@ public:
             }
         }
         if (end - begin <= laneCount) {
-            node.first = begin / laneCount;
+            node.first = begin;
             node.count = end - begin;
             nodes[index] = node;
             fillBlock(begin, end);
@@ -352,7 +449,7 @@ public:
                              return cx < cy || (cx == cy && x.index < y.index);
                          });
         node.first = index + 2 * leftBlocks;
-        node.count = 0;
+        node.count = innerCount(axis);
         nodes[index] = node;
         if (spareThreads > 0 && end - begin >= parallelBuildMinimum) {
             // Half of the spare threads go with the left half.
@@ -390,6 +487,192 @@ private:
     std::vector<BuildItem>& items;
     std::vector<FaceBvh::Node>& nodes;
     std::vector<FaceBvh::Block>& blocks;
+};
+
+// A box's surface: what the chance that a ray meets it grows with.
+float surfaceArea(const float low[3], const float high[3])
+{
+    const float x = high[0] - low[0], y = high[1] - low[1], z = high[2] - low[2];
+    return 2 * (x * y + y * z + z * x);
+}
+
+// Builds a small mesh's tree by the surface-area heuristic: each split is the
+// one of sixteen planes per axis that makes meeting the two halves cheapest,
+// and a node of up to a block of triangles stays a leaf when testing them all
+// is cheaper than splitting. Leaves then fit what they hold: an environment's
+// faces get boxes of their own, which the rays from inside leave untouched
+// except where they go out. Serial and appended depth first, each leaf's
+// triangles in the lanes of one block from its first lane on; the nodes and
+// blocks are only known at the end, so large meshes use Builder instead.
+class AreaBuilder {
+public:
+    AreaBuilder(const std::vector<float>& corners, std::vector<BuildItem>& items, std::vector<FaceBvh::Node>& nodes,
+                std::vector<FaceBvh::Block>& blocks)
+        : corners(corners), items(items), nodes(nodes), blocks(blocks)
+    {
+    }
+
+    void build(int begin, int end, int depth = 0)
+    {
+        const size_t index = nodes.size();
+        nodes.emplace_back();
+        FaceBvh::Node node;
+        float centreLow[3], centreHigh[3];
+        bounds(begin, end, node.low, node.high, centreLow, centreHigh);
+        const int count = end - begin;
+        int axis = -1, middle = begin;
+        // Deep down the splits halve the count, so that no mesh below
+        // parallelBuildMinimum makes a tree deeper than the traversal's stack.
+        const bool halve = depth >= halvingDepth && count > laneCount;
+        const bool split = !halve && count > 1 && chooseSplit(begin, end, node, centreLow, centreHigh, axis, middle);
+        if (!halve && !split && count <= laneCount) {
+            node.first = placeLeaf(begin, end);
+            node.count = count;
+            nodes[index] = node;
+            return;
+        }
+        if (!split) {
+            // The median along the centres' longest side (ties by index, as
+            // in Builder); where the centres coincide, halves by position.
+            axis = 0;
+            for (int a = 1; a < 3; ++a)
+                if (centreHigh[a] - centreLow[a] > centreHigh[axis] - centreLow[axis]) axis = a;
+            middle = begin + count / 2;
+            std::nth_element(items.begin() + begin, items.begin() + middle, items.begin() + end,
+                             [axis](const BuildItem& x, const BuildItem& y) {
+                                 const float cx = x.centre(axis), cy = y.centre(axis);
+                                 return cx < cy || (cx == cy && x.index < y.index);
+                             });
+        }
+        build(begin, middle, depth + 1);
+        node.first = static_cast<int32_t>(nodes.size());
+        node.count = innerCount(axis);
+        build(middle, end, depth + 1);
+        nodes[index] = node;
+    }
+
+private:
+    static constexpr int binCount = 16;
+    // Halving from here on adds at most log2(parallelBuildMinimum) = 15 levels.
+    static constexpr int halvingDepth = 40;
+    // A box test against a packet costs about a quarter of a triangle test.
+    static constexpr float boxCost = 0.25f;
+
+    void bounds(int begin, int end, float low[3], float high[3], float centreLow[3], float centreHigh[3]) const
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = centreLow[axis] = infinity;
+            high[axis] = centreHigh[axis] = -infinity;
+        }
+        for (int i = begin; i < end; ++i)
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], items[i].low[axis]);
+                high[axis] = std::max(high[axis], items[i].high[axis]);
+                centreLow[axis] = std::min(centreLow[axis], items[i].centre(axis));
+                centreHigh[axis] = std::max(centreHigh[axis], items[i].centre(axis));
+            }
+    }
+
+    // The cheapest split of items[begin, end), applied (the items reordered
+    // so that [begin, middle) is the first half); false when keeping them
+    // together as a leaf is cheaper, or no plane parts them.
+    bool chooseSplit(int begin, int end, const FaceBvh::Node& node, const float centreLow[3], const float centreHigh[3],
+                     int& bestAxis, int& middle)
+    {
+        struct Bin {
+            float low[3] = {infinity, infinity, infinity}, high[3] = {-infinity, -infinity, -infinity};
+            int count = 0;
+        };
+        const int count = end - begin;
+        float bestCost = count <= laneCount ? count * surfaceArea(node.low, node.high) : infinity;
+        int bestPlane = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float extent = centreHigh[axis] - centreLow[axis];
+            if (!(extent > 0)) continue;
+            Bin bins[binCount];
+            for (int i = begin; i < end; ++i) {
+                Bin& bin = bins[binOf(items[i], axis, centreLow[axis], extent)];
+                ++bin.count;
+                for (int k = 0; k < 3; ++k) {
+                    bin.low[k] = std::min(bin.low[k], items[i].low[k]);
+                    bin.high[k] = std::max(bin.high[k], items[i].high[k]);
+                }
+            }
+            // The area and count left of each plane, then right of it.
+            float leftArea[binCount], low[3] = {infinity, infinity, infinity};
+            float high[3] = {-infinity, -infinity, -infinity};
+            int leftCount[binCount], running = 0;
+            for (int b = 0; b < binCount - 1; ++b) {
+                grow(low, high, bins[b]);
+                running += bins[b].count;
+                leftCount[b] = running;
+                leftArea[b] = running > 0 ? surfaceArea(low, high) : 0;
+            }
+            std::fill(low, low + 3, infinity);
+            std::fill(high, high + 3, -infinity);
+            running = 0;
+            for (int b = binCount - 1; b > 0; --b) {
+                grow(low, high, bins[b]);
+                running += bins[b].count;
+                if (leftCount[b - 1] == 0 || running == 0) continue;
+                const float cost = boxCost * surfaceArea(node.low, node.high) + leftArea[b - 1] * leftCount[b - 1] +
+                                   surfaceArea(low, high) * running;
+                if (cost < bestCost) bestCost = cost, bestAxis = axis, bestPlane = b;
+            }
+        }
+        if (bestPlane < 0) return false;
+        const float low = centreLow[bestAxis], extent = centreHigh[bestAxis] - centreLow[bestAxis];
+        const auto first = std::partition(items.begin() + begin, items.begin() + end, [&](const BuildItem& item) {
+            return binOf(item, bestAxis, low, extent) < bestPlane;
+        });
+        middle = static_cast<int>(first - items.begin());
+        return true;
+    }
+
+    static int binOf(const BuildItem& item, int axis, float low, float extent)
+    {
+        const int bin = static_cast<int>((item.centre(axis) - low) * (binCount / extent));
+        return std::clamp(bin, 0, binCount - 1);
+    }
+
+    template <typename Bin>
+    static void grow(float low[3], float high[3], const Bin& bin)
+    {
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], bin.low[k]), high[k] = std::max(high[k], bin.high[k]);
+    }
+
+    // Puts a leaf's triangles in the lanes after the last leaf's, or in a new
+    // block when they don't fit there; unused lanes repeat a triangle of
+    // their block. Returns the first one's slot (block * lanes + lane).
+    int32_t placeLeaf(int begin, int end)
+    {
+        const int count = end - begin;
+        if (blocks.empty() || lanesUsed + count > laneCount) {
+            blocks.emplace_back();
+            lanesUsed = 0;
+        }
+        FaceBvh::Block& block = blocks.back();
+        const int32_t slot = static_cast<int32_t>((blocks.size() - 1) * laneCount + lanesUsed);
+        for (int lane = lanesUsed; lane < laneCount; ++lane) {
+            // The leaf's own lanes, then its last triangle in the lanes after it.
+            const int32_t triangle = items[std::min(begin + lane - lanesUsed, end - 1)].index;
+            const float* t = &corners[static_cast<size_t>(triangle) * 9];
+            for (int axis = 0; axis < 3; ++axis) {
+                block.a[axis][lane] = t[axis];
+                block.b[axis][lane] = t[3 + axis];
+                block.c[axis][lane] = t[6 + axis];
+            }
+            block.index[lane] = triangle;
+        }
+        lanesUsed += count;
+        return slot;
+    }
+
+    const std::vector<float>& corners;
+    std::vector<BuildItem>& items;
+    std::vector<FaceBvh::Node>& nodes;
+    std::vector<FaceBvh::Block>& blocks;
+    int lanesUsed = 0;
 };
 
 }  // namespace
@@ -444,6 +727,12 @@ FaceBvh::FaceBvh(const std::vector<BvhTriangle>& triangles, int threads)
             item.high[axis] = std::max({c[axis], c[3 + axis], c[6 + axis]});
         }
         item.index = static_cast<int32_t>(i);
+    }
+    if (count < static_cast<size_t>(parallelBuildMinimum)) {
+        AreaBuilder(corners, items, nodes_, blocks_).build(0, triangleCount_);
+        nodes_.shrink_to_fit();
+        blocks_.shrink_to_fit();
+        return;
     }
     const size_t blockTotal = (count + laneCount - 1) / laneCount;
     nodes_.resize(2 * blockTotal - 1);

@@ -63,13 +63,14 @@ public:
     // two to a cache line.
     struct Node {
         float low[3], high[3];
-        // Leaf: count > 0 triangles in block `first`; inner: count 0, children
-        // at this index + 1 and at `first`.
+        // Leaf: count > 0 triangles in the lanes of one block from slot
+        // `first` on (block first / blockWidth, lane first % blockWidth);
+        // inner: count 0, children at this index + 1 and at `first`.
         int32_t first = 0, count = 0;
     };
     // A leaf's triangles corner by corner and axis by axis, so that one load
-    // gives the same coordinate of eight triangles. Lanes past the leaf's
-    // count repeat its first triangle.
+    // gives the same coordinate of eight triangles. A block holds one leaf
+    // or several small ones; lanes no leaf uses repeat one of its triangles.
     struct Block {
         float a[3][blockWidth], b[3][blockWidth], c[3][blockWidth];
         int32_t index[blockWidth];

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
@@ -50,15 +54,59 @@ void prefetch(const unsigned char* address)
 
 void copyCorner(const Vec3& v, double out[3]) { out[0] = v.x, out[1] = v.y, out[2] = v.z; }
 
-// sampleBilinear's body, inlined into each instruction set's shading.
-inline __attribute__((always_inline)) void bilinear(const SampledImage& sampled, float s, float t, float rgb[3])
+// A texel's bytes as four floats.
+typedef float Texel __attribute__((vector_size(16)));
+
+// The four bytes from `at` (three where `whole` is false: the picture's last
+// texel) as floats: with SSE2 one load, two unpacks and one conversion, which
+// the compiler does not find on its own for a vector of four bytes.
+inline __attribute__((always_inline)) Texel texelAt(const unsigned char* at, bool whole)
 {
-    // A texel's bytes as four floats: one load and one conversion.
-    typedef float Texel __attribute__((vector_size(16)));
+#if defined(__SSE2__)
+    __m128i bytes;
+    if (whole) {
+        bytes = _mm_loadu_si32(at);
+    } else {
+        int32_t word = 0;
+        std::memcpy(&word, at, 3);
+        bytes = _mm_cvtsi32_si128(word);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    return (Texel)_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+#else
     typedef unsigned char TexelBytes __attribute__((vector_size(4)));
-    rgb[0] = rgb[1] = rgb[2] = 0;
+    TexelBytes texel = {};
+    if (whole)
+        std::memcpy(&texel, at, 4);
+    else
+        std::memcpy(&texel, at, 3);
+    return __builtin_convertvector(texel, Texel);
+#endif
+}
+
+// A colour's three channels, each rounded to the nearest level: the vector
+// form of toByte, channel by channel the same arithmetic.
+inline __attribute__((always_inline)) void toBytes(const Texel& value, unsigned char rgb[3])
+{
+#if defined(__SSE2__)
+    const __m128 scaled = _mm_add_ps(_mm_mul_ps((__m128)value, _mm_set1_ps(255)), _mm_set1_ps(0.5f));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255));
+    const __m128i levels = _mm_cvttps_epi32(clamped);
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(levels, levels), _mm_setzero_si128());
+    const int32_t word = _mm_cvtsi128_si32(packed);
+    std::memcpy(rgb, &word, 3);
+#else
+    for (int k = 0; k < 3; ++k) rgb[k] = toByte(value[k]);
+#endif
+}
+
+// The bilinear sample in levels (0 to 255 a channel, lane 3 unused): the
+// body of sampleBilinear and of each instruction set's shading.
+inline __attribute__((always_inline)) Texel bilinearLevels(const SampledImage& sampled, float s, float t)
+{
+    Texel sum = {};
     const Picture& image = sampled.picture;
-    if (image.width < 1 || image.height < 1 || !image.pixels) return;
+    if (image.width < 1 || image.height < 1 || !image.pixels) return sum;
     const float u = wrapCoordinate(s, sampled.wrapS) * image.width - 0.5f;
     const float v = wrapCoordinate(t, sampled.wrapT) * image.height - 0.5f;
     const float iFloor = std::floor(u), jFloor = std::floor(v);
@@ -70,21 +118,15 @@ inline __attribute__((always_inline)) void bilinear(const SampledImage& sampled,
     const int js[2] = {wrapIndex(j0, image.height, sampled.wrapT), wrapIndex(j0 + 1, image.height, sampled.wrapT)};
     const float wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
     const size_t bytes = image.byteCount();
-    Texel sum = {};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
             if (is[x] < 0 || js[y] < 0) continue;  // the border is black
             // Four bytes from the texel on (the fourth is the next texel's red,
             // weighed by nothing), three at the picture's very end.
-            TexelBytes texel = {};
             const size_t at = static_cast<size_t>(js[y]) * image.rowBytes + static_cast<size_t>(is[x]) * 3;
-            if (at + 4 <= bytes)
-                std::memcpy(&texel, image.pixels.get() + at, 4);
-            else
-                std::memcpy(&texel, image.pixels.get() + at, 3);
-            sum += __builtin_convertvector(texel, Texel) * (wi[x] * wj[y]);
+            sum += texelAt(image.pixels.get() + at, at + 4 <= bytes) * (wi[x] * wj[y]);
         }
-    for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
+    return sum;
 }
 
 // The rays the mirror sphere reflects at the texels (x[i], y) of the disc,
@@ -122,7 +164,11 @@ void reflectedRaysAvx2(const double (*m)[3], const double* x, double y, int n, d
 
 }  // namespace
 
-void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3]) { bilinear(sampled, s, t, rgb); }
+void sampleBilinear(const SampledImage& sampled, float s, float t, float rgb[3])
+{
+    const Texel sum = bilinearLevels(sampled, s, t);
+    for (int k = 0; k < 3; ++k) rgb[k] = sum[k] * (1.0f / 255);
+}
 
 MeshEnvironment::MeshEnvironment(const DxfMesh& mesh)
 {
@@ -248,35 +294,35 @@ bool MeshEnvironment::hitAlong(const double origin[3], const double direction[3]
 }
 
 // The colours along a row's rays, written once and compiled for each
-// instruction set: the AVX2 form converts a texel's bytes and takes the floor
-// in one instruction each, where plain SSE2 goes byte by byte through memory.
+// instruction set: the AVX2 form takes the floor in one instruction, where
+// plain SSE2 calls the library.
 struct MeshShading {
-    // Rays met with the mesh together, and whose texels are asked for together.
+    // Rays met with the mesh together: sorted into packets that share their
+    // main axis, so the more at once the fewer packets are part-filled.
+    static constexpr int piece = 256;
+    // Texels whose samples are asked for together.
     static constexpr int stretch = 16;
 
-    // A stretch on its way: the hits, where on their pictures they lie and which.
+    // A stretch on its way: where on their pictures its hits lie and which.
     struct Located {
-        BvhHit hits[stretch];
+        const BvhHit* hits = nullptr;
         float s[stretch], t[stretch];
         const SampledImage* picture[stretch];
         int count = 0;
     };
 
-    // Meets the rays with the mesh and asks for every texel their samples will
-    // read: the pictures are larger than the caches and neighbouring rays land
-    // texels apart, so the fetches are started a stretch before the samples
-    // are taken, while the next stretch goes through the BVH.
-    static inline __attribute__((always_inline)) void locate(const MeshEnvironment& mesh, const float origin[3],
-                                                             const double (*directions)[3], int n, Located& out)
+    // Finds where the hits lie on their pictures and asks for every texel
+    // their samples will read: the pictures are larger than the caches and
+    // neighbouring rays land texels apart, so the fetches are started a
+    // stretch before the samples are taken.
+    static inline __attribute__((always_inline)) void locate(const MeshEnvironment& mesh, const BvhHit* hits, int n,
+                                                             Located& out)
     {
-        float along[stretch][3];
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 3; ++k) along[i][k] = float(directions[i][k]);
-        mesh.bvh.nearestHits(origin, along, n, float(captureNearPlane), float(captureFarPlane), out.hits);
+        out.hits = hits;
         out.count = n;
         for (int i = 0; i < n; ++i) {
             out.picture[i] = nullptr;
-            const BvhHit& hit = out.hits[i];
+            const BvhHit& hit = hits[i];
             if (hit.triangle < 0 || !mesh.pictureCoordinates(hit, out.s[i], out.t[i])) continue;
             const SampledImage& sampled = mesh.images[mesh.corners[hit.triangle].image];
             out.picture[i] = &sampled;
@@ -294,14 +340,15 @@ struct MeshShading {
         }
     }
 
-    static inline __attribute__((always_inline)) void sample(const MeshEnvironment& mesh, const Located& located,
+    static inline __attribute__((always_inline)) void sample(const Texel& colour, const Located& located,
                                                              unsigned char (*rgb)[3])
     {
         for (int i = 0; i < located.count; ++i) {
             if (located.hits[i].triangle < 0) continue;
-            float value[3] = {1, 1, 1};
-            if (located.picture[i]) bilinear(*located.picture[i], located.s[i], located.t[i], value);
-            for (int k = 0; k < 3; ++k) rgb[i][k] = toByte(value[k] * mesh.colour[k]);
+            Texel value = {1, 1, 1, 1};
+            if (located.picture[i])
+                value = bilinearLevels(*located.picture[i], located.s[i], located.t[i]) * (1.0f / 255);
+            toBytes(value * colour, rgb[i]);
         }
     }
 
@@ -310,15 +357,25 @@ struct MeshShading {
                                                               unsigned char (*rgb)[3])
     {
         const float from[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
-        Located located[2];
-        int previous = -1;
-        for (int first = 0; first < count; first += stretch) {
-            const int current = (first / stretch) % 2;
-            locate(mesh, from, directions + first, std::min(stretch, count - first), located[current]);
-            if (previous >= 0) sample(mesh, located[1 - current], rgb + previous);
-            previous = first;
+        const Texel colour = {mesh.colour[0], mesh.colour[1], mesh.colour[2], 1};
+        float along[piece][3];
+        BvhHit hits[piece];
+        for (int first = 0; first < count; first += piece) {
+            const int n = std::min(piece, count - first);
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < 3; ++k) along[i][k] = float(directions[first + i][k]);
+            mesh.bvh.nearestHits(from, along, n, float(captureNearPlane), float(captureFarPlane), hits);
+            // Each stretch is sampled once the next one's fetches are on their way.
+            Located located[2];
+            int previous = -1;
+            for (int at = 0; at < n; at += stretch) {
+                const int current = (at / stretch) % 2;
+                locate(mesh, hits + at, std::min(stretch, n - at), located[current]);
+                if (previous >= 0) sample(colour, located[1 - current], rgb + first + previous);
+                previous = at;
+            }
+            if (previous >= 0) sample(colour, located[(previous / stretch) % 2], rgb + first + previous);
         }
-        if (previous >= 0) sample(mesh, located[(previous / stretch) % 2], rgb + previous);
     }
 
     static void plain(const MeshEnvironment& mesh, const double origin[3], const double (*directions)[3], int count,

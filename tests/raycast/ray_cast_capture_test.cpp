@@ -435,3 +435,77 @@ TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheHierarchy)
     }
     EXPECT_GT(met, 3000);
 }
+
+// The nearest triangle along a ray by testing every one in double precision
+// (Moller and Trumbore): the distance, or -1 where none lies in the range.
+double nearestByEveryTriangle(const std::vector<BvhTriangle>& triangles, const float eye[3], const float d[3],
+                              double nearest, double farthest)
+{
+    double best = -1;
+    for (const BvhTriangle& t : triangles) {
+        double e1[3], e2[3], s[3];
+        for (int k = 0; k < 3; ++k) e1[k] = t.b[k] - t.a[k], e2[k] = t.c[k] - t.a[k], s[k] = eye[k] - t.a[k];
+        const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+        const double determinant = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+        if (determinant == 0) continue;
+        const double u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) / determinant;
+        const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+        const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / determinant;
+        const double distance = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / determinant;
+        if (u < 0 || v < 0 || u + v > 1 || distance < nearest || distance > farthest) continue;
+        if (best < 0 || distance < best) best = distance;
+    }
+    return best;
+}
+
+// Both kernels, through a small mesh's surface-area tree and a large mesh's
+// median tree, find the nearest triangle every ray meets, as testing every
+// triangle finds it, and find the same hits as each other.
+TEST_F(RayCastCapture, EveryKernelFindsTheNearestTriangleInEitherTree)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> centre(-5, 5), offset(-0.6, 0.6);
+    std::uniform_real_distribution<float> direction(-1, 1);
+    const float eye[3] = {0.3f, -0.2f, 0.1f};
+    std::vector<float> rays;
+    for (int i = 0; i < 1024; ++i) {
+        float d[3] = {direction(random), direction(random), direction(random)};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (float x : d) rays.push_back(x / length);
+    }
+    const auto directions = reinterpret_cast<const float(*)[3]>(rays.data());
+    for (int count : {600, 40000}) {
+        // Small triangles scattered through a box around the eye.
+        std::vector<BvhTriangle> triangles(count);
+        for (BvhTriangle& t : triangles) {
+            const double middle[3] = {centre(random), centre(random), centre(random)};
+            for (double* corner : {t.a, t.b, t.c})
+                for (int axis = 0; axis < 3; ++axis) corner[axis] = middle[axis] + offset(random);
+        }
+        const FaceBvh bvh(triangles);
+        std::vector<BvhHit> byKernel[2];
+        const BvhKernel kernels[2] = {BvhKernel::sse, BvhKernel::avx2};
+        for (int k = 0; k < 2; ++k) {
+            if (chooseBvhKernel(kernels[k]) != kernels[k]) continue;  // no AVX2 here
+            byKernel[k].resize(rays.size() / 3);
+            bvh.nearestHits(eye, directions, int(byKernel[k].size()), 0.1f, 100.0f, byKernel[k].data());
+        }
+        chooseBvhKernel(BvhKernel::automatic);
+        // Rays that graze an edge may go either way between float and double.
+        int met = 0, disagreements = 0;
+        for (size_t i = 0; i < byKernel[0].size(); ++i) {
+            const double expected = nearestByEveryTriangle(triangles, eye, directions[i], 0.1, 100.0);
+            const BvhHit& hit = byKernel[0][i];
+            met += expected >= 0;
+            if ((expected >= 0) != (hit.triangle >= 0) ||
+                (expected >= 0 && std::fabs(hit.distance - expected) > 1e-4 * expected))
+                ++disagreements;
+            if (!byKernel[1].empty()) {
+                EXPECT_EQ(byKernel[1][i].triangle, hit.triangle) << count << " triangles, ray " << i;
+                EXPECT_EQ(byKernel[1][i].distance, hit.distance) << count << " triangles, ray " << i;
+            }
+        }
+        EXPECT_GT(met, 200) << count << " triangles";
+        EXPECT_LE(disagreements, 2) << count << " triangles";
+    }
+}
