@@ -201,22 +201,21 @@ __attribute__((target("avx2"))) inline void raise(Floats8& value, const Floats8&
 }
 #endif
 
-// The rays of one packet whose shear code is `code` (the lanes in `active`)
-// through the hierarchy: each node's box and each leaf's triangles are tested
-// against all of them at once, and a lane keeps its own nearest hit.
+// The rays of one packet whose shear code is `code` (the lanes in `active`,
+// laneDirection[axis][lane]) through the hierarchy: each node's box and each
+// leaf's triangles are tested against all of them at once, and a lane keeps
+// its own nearest hit, written to hits[slots[lane]].
 template <typename Floats, typename Masks>
 inline __attribute__((always_inline)) void castPacketGroup(const std::vector<FaceBvh::Node>& nodes,
                                                            const std::vector<FaceBvh::Block>& blocks,
-                                                           const float origin[3], const float (*directions)[3],
+                                                           const float origin[3],
+                                                           const float (*laneDirection)[sizeof(Floats) / sizeof(float)],
                                                            int code, const Masks& active, float nearest, float farthest,
-                                                           BvhHit* hits)
+                                                           BvhHit* hits, const int* slots)
 {
     constexpr int width = sizeof(Floats) / sizeof(float);
     int kx, ky, kz;
     shearAxes(code, kx, ky, kz);
-    float laneDirection[3][width];
-    for (int lane = 0; lane < width; ++lane)
-        for (int axis = 0; axis < 3; ++axis) laneDirection[axis][lane] = directions[lane][axis];
     const Floats zero = {};
     const Masks none = {};
     Floats direction[3], inverse[3];
@@ -260,7 +259,7 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
             // The child nearer along the first ray goes on top, to be searched
             // first: the first child holds the lower side of the split.
             const int left = static_cast<int>(&node - nodes.data()) + 1, right = node.first;
-            const bool leftFirst = directions[0][splitAxis(node)] >= 0;
+            const bool leftFirst = laneDirection[splitAxis(node)][0] >= 0;
             if (top + 2 > maxDepth * 2) continue;
             stack[top++] = leftFirst ? right : left;
             stack[top++] = leftFirst ? left : right;
@@ -324,9 +323,12 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
     const Floats u = weightB / determinant, v = weightC / determinant;
     for (int lane = 0; lane < width; ++lane) {
         if (!active[lane]) continue;
-        BvhHit& hit = hits[lane];
+        BvhHit& hit = hits[slots[lane]];
         hit.triangle = triangle[lane];
-        if (hit.triangle < 0) continue;
+        if (hit.triangle < 0) {
+            hit.distance = hit.u = hit.v = 0;
+            continue;
+        }
         hit.distance = best[lane];
         hit.u = u[lane];
         hit.v = v[lane];
@@ -361,16 +363,17 @@ inline __attribute__((always_inline)) void castRays(const std::vector<FaceBvh::N
             const int end = bound[code];
             for (int from = begin; from < end; from += width) {
                 const int lanes = std::min(width, end - from);
-                float packet[width][3];
+                float packet[3][width];
+                int slots[width];
                 Masks active = {};
                 for (int lane = 0; lane < width; ++lane) {
-                    const float* d = rays[order[from + (lane < lanes ? lane : 0)]];
-                    packet[lane][0] = d[0], packet[lane][1] = d[1], packet[lane][2] = d[2];
+                    slots[lane] = first + order[from + (lane < lanes ? lane : 0)];
+                    const float* d = directions[slots[lane]];
+                    packet[0][lane] = d[0], packet[1][lane] = d[1], packet[2][lane] = d[2];
                     active[lane] = lane < lanes ? -1 : 0;
                 }
-                BvhHit found[width];
-                castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest, found);
-                for (int lane = 0; lane < lanes; ++lane) hits[first + order[from + lane]] = found[lane];
+                castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest, hits,
+                                               slots);
             }
             begin = end;
         }

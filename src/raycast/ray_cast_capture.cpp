@@ -114,6 +114,18 @@ inline __attribute__((always_inline)) Texel bilinearLevels(const SampledImage& s
     // Far outside the picture every index wraps or clamps alike; keep the int in range.
     const int i0 = static_cast<int>(std::clamp(iFloor, -2.0e9f, 2.0e9f));
     const int j0 = static_cast<int>(std::clamp(jFloor, -2.0e9f, 2.0e9f));
+    if (i0 >= 0 && j0 >= 0 && i0 + 2 < image.width && j0 + 1 < image.height) {
+        // All four texels inside the picture, each followed by a byte of it:
+        // no wrap mode changes them. (The sums as below, in the same order.)
+        const unsigned char* at = image.row(j0) + static_cast<size_t>(i0) * 3;
+        const size_t below = image.rowBytes;
+        const float wi0 = 1 - a, wj0 = 1 - b;
+        sum = texelAt(at, true) * (wi0 * wj0);
+        sum += texelAt(at + 3, true) * (a * wj0);
+        sum += texelAt(at + below, true) * (wi0 * b);
+        sum += texelAt(at + below + 3, true) * (a * b);
+        return sum;
+    }
     const int is[2] = {wrapIndex(i0, image.width, sampled.wrapS), wrapIndex(i0 + 1, image.width, sampled.wrapS)};
     const int js[2] = {wrapIndex(j0, image.height, sampled.wrapT), wrapIndex(j0 + 1, image.height, sampled.wrapT)};
     const float wi[2] = {1 - a, a}, wj[2] = {1 - b, b};
