@@ -89,6 +89,12 @@ void LiveSphereMap::upload()
     ++uploads_;
 }
 
+void LiveSphereMap::waitForCast()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return !asked; });
+}
+
 unsigned int LiveSphereMap::update(const MapTurn& turn)
 {
     glBindTexture(GL_TEXTURE_2D, texture_);

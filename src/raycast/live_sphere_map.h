@@ -31,6 +31,10 @@ public:
     // one of `turn`. The first call casts and uploads the map of `turn`
     // itself. Returns the texture, bound to GL_TEXTURE_2D.
     unsigned int update(const MapTurn& turn);
+    // Returns once the worker is between casts (the map it finished waits for
+    // the next update): for a step of the frame that casts on every core
+    // itself, since while the worker casts it holds the row pool's helpers.
+    void waitForCast();
     unsigned int texture() const { return texture_; }
     // Maps uploaded so far.
     long long uploads() const { return uploads_; }
