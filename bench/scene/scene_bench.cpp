@@ -12,6 +12,7 @@
 #include "core/load_error.h"
 #include "core/settings.h"
 #include "core/window_handles.h"
+#include "envmap/sphere_map_capture.h"
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"
 #include "platform/platform.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,18 +179,27 @@ void objectsAndWays(benchmark::internal::Benchmark* bench)
 BENCHMARK(objectAlone)->Apply(objectsAndWays)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The torus mirroring the sphere map while the camera turns a little every
-// frame: with the six maps, and with the live map (V), which then casts a new
-// map every frame before drawing. maps_per_frame: how many of them the frames
-// got; fps_kept: the live map's frame rate over the six maps' in the same run.
+// frame: with the six maps, and with the live map (V), whose worker then casts
+// a new map during every frame, on every core or on the given number of
+// threads. maps_per_frame: how many of them the frames got; fps_kept: the
+// live map's frame rate over the six maps' in the same run. Compare them with
+//   scene_bench --benchmark_filter=turningCamera --benchmark_repetitions=3
+//       --benchmark_enable_random_interleaving=true
 double sixMapFramesPerSecond = 0;
 
 void turningCamera(benchmark::State& state)
 {
     const bool live = state.range(0) != 0;
+    const int threads = int(state.range(1));
     frameState = FrameState();
     frameState.liveMap = live;
     benchScene->immediateDrawing = false;
-    state.SetLabel(live ? "torus/live map" : "torus/six maps");
+    if (live)
+        benchScene->liveMap =
+            new LiveSphereMap(std::make_unique<MeshEnvironment>(*benchScene->environmentMesh), mapSize, threads);
+    state.SetLabel(!live          ? "torus/six maps"
+                   : threads == 0 ? "torus/live map/every core"
+                                  : "torus/live map/" + std::to_string(threads) + " threads");
     for (int warm = 0; warm < 3; ++warm) benchScene->frame();
     const long long uploadsBefore = benchScene->liveMap ? benchScene->liveMap->uploads() : 0;
     const auto start = std::chrono::steady_clock::now();
@@ -211,7 +222,41 @@ void turningCamera(benchmark::State& state)
     delete benchScene->liveMap;
     benchScene->liveMap = nullptr;
 }
-BENCHMARK(turningCamera)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(turningCamera)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 8})
+    ->Args({1, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// One 256 map uploaded into a texture as the live map does each frame, in
+// the formats the software GL could be handed: RGB into an RGB texture (a
+// conversion texel by texel), RGBA and BGRA into an RGBA texture.
+void liveMapUpload(benchmark::State& state)
+{
+    static const char* const formatNames[3] = {"rgb", "rgba", "bgra"};
+    const int format = int(state.range(0));
+    const GLenum internal = format == 0 ? GL_RGB : GL_RGBA;
+    const GLenum given = format == 0 ? GL_RGB : format == 1 ? GL_RGBA : GL_BGRA;
+    const int channels = format == 0 ? 3 : 4;
+    std::vector<unsigned char> map(size_t(mapSize) * mapSize * channels, 128);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), mapSize, mapSize, 0, given, GL_UNSIGNED_BYTE, map.data());
+    for (auto _ : state) {
+        map[0]++;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mapSize, mapSize, given, GL_UNSIGNED_BYTE, map.data());
+        glFinish();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDeleteTextures(1, &texture);
+    state.SetLabel(formatNames[format]);
+}
+BENCHMARK(liveMapUpload)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The explaining views beside the frame the program always drew: each object
 // with the sphere map, as the exact mirror (every pixel ray cast on the CPU),

@@ -1,14 +1,27 @@
-// LiveSphereMap: the cast runs on the frame's own thread and the row pool's
-// helpers, while the software GL's drawing threads wait for the frame's
-// first draw; so the frame pays the cast's time and shows its own map.
+// LiveSphereMap: the frame waits for the map of the turn it handed the worker
+// a frame before, uploads it, and hands over its own; so the cast overlaps the
+// drawing instead of delaying it, and a map is never more than a frame old.
 #include "raycast/live_sphere_map.h"
+
+#include "raycast/row_pool.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <system_error>
 
-LiveSphereMap::LiveSphereMap(std::unique_ptr<MapEnvironment> environment, int size)
-    : environment(std::move(environment)), size(size), map(static_cast<size_t>(size) * size * 3, 0)
+namespace {
+
+bool sameTurn(const MapTurn& a, const MapTurn& b) { return std::equal(&a.m[0][0], &a.m[0][0] + 9, &b.m[0][0]); }
+
+}  // namespace
+
+LiveSphereMap::LiveSphereMap(std::unique_ptr<MapEnvironment> environment, int size, int castThreads)
+    : environment(std::move(environment)),
+      size(size),
+      castThreads(castThreads),
+      rgb(static_cast<size_t>(size) * size * 3, 0),
+      rgba(static_cast<size_t>(size) * size * 4, 255)
 {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -16,28 +29,98 @@ LiveSphereMap::LiveSphereMap(std::unique_ptr<MapEnvironment> environment, int si
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, map.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    // RGBA is what the software GL keeps a texture in, so an upload is a copy;
+    // from RGB it would convert texel by texel on the frame's thread.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    try {
+        worker = std::thread(&LiveSphereMap::castWhenAsked, this);
+    } catch (const std::system_error&) {
+        // No worker: update casts every map itself.
+    }
 }
 
-LiveSphereMap::~LiveSphereMap() { glDeleteTextures(1, &texture_); }
+LiveSphereMap::~LiveSphereMap()
+{
+    if (worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
+    glDeleteTextures(1, &texture_);
+}
+
+void LiveSphereMap::castWhenAsked()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        changed.wait(guard, [&] { return stopping || asked; });
+        if (stopping) return;
+        const MapTurn turn = askedTurn;
+        guard.unlock();
+        cast(turn);
+        guard.lock();
+        asked = false;
+        finished = true;
+        changed.notify_all();
+    }
+}
+
+// Casts the map of `turn` into rgba (rows bottom first, alpha 255).
+void LiveSphereMap::cast(const MapTurn& turn)
+{
+    castSphereMap(*environment, size, Vec3(0, 0, 0), turn, rgb.data(), castThreads);
+    castRowsOnAllCores(size, castThreads, [&](int row) {
+        const unsigned char* from = rgb.data() + static_cast<size_t>(row) * size * 3;
+        unsigned char* to = rgba.data() + static_cast<size_t>(row) * size * 4;
+        for (int i = 0; i < size; ++i) std::copy(from + 3 * i, from + 3 * i + 3, to + 4 * i);
+    });
+}
+
+void LiveSphereMap::upload()
+{
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    ++uploads_;
+}
+
+void LiveSphereMap::waitForCast()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return !asked; });
+}
 
 unsigned int LiveSphereMap::update(const MapTurn& turn)
 {
     glBindTexture(GL_TEXTURE_2D, texture_);
-    // A camera that has not turned needs no new map.
-    if (haveMap && std::equal(&turn.m[0][0], &turn.m[0][0] + 9, &lastTurn.m[0][0])) return texture_;
-    castSphereMap(*environment, size, Vec3(0, 0, 0), turn, map.data());
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, map.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    ++uploads_;
-    lastTurn = turn;
-    haveMap = true;
+    // The first map, and every map without a worker, is the frame's own.
+    if (!haveMap || !worker.joinable()) {
+        if (haveMap && sameTurn(turn, shownTurn)) return texture_;
+        cast(turn);
+        upload();
+        shownTurn = turn;
+        haveMap = true;
+        return texture_;
+    }
+    // The map asked for a frame before is waited for, so none shown is older.
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return !asked; });
+    if (finished) {
+        upload();
+        shownTurn = askedTurn;
+        finished = false;
+    }
+    // A camera that has not turned since needs no new map.
+    if (!sameTurn(turn, shownTurn)) {
+        askedTurn = turn;
+        asked = true;
+        guard.unlock();
+        changed.notify_all();
+    }
     return texture_;
 }

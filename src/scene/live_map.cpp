@@ -1,6 +1,7 @@
 // The live mode (V): instead of the one or six stored maps, the object
-// mirrors one map ray cast every frame for the camera's own turn, so the
-// reflection is right from every direction and no map is ever switched.
+// mirrors one map ray cast for the camera's turn (while the frame before drew,
+// see LiveSphereMap), so the reflection is right from every direction and no
+// map is ever switched.
 #include "scene/scene.h"
 
 #include "camera/camera.h"

@@ -13,6 +13,7 @@
 #include "geometry/model3ds.h"
 #include "geometry/procedural.h"
 #include "raycast/cube_map_faces.h"
+#include "raycast/live_sphere_map.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "scene/see_why_views.h"
@@ -306,6 +307,8 @@ void Scene::drawExactMirror(int x, int y, int width, int height, bool difference
     if (why.mirrorSurface != &surface || !sameMirrorView(why.mirrorView, view) ||
         why.mirrorPixels.size() != count * 4) {
         why.mirrorPixels.resize(count * 4);
+        // The live map's worker would otherwise leave this cast one thread.
+        if (liveMap) liveMap->waitForCast();
         castExactMirror(surface, *environment, view, why.mirrorPixels.data());
         why.mirrorSurface = &surface;
         why.mirrorView = view;

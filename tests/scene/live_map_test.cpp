@@ -1,6 +1,7 @@
 // The live mode (V) in the real Scene: the object mirrors a map ray cast for
-// the camera's own turn, uploaded into one texture; B changes nothing while it
-// is on; V again brings back the six maps and the very frame drawn before.
+// the camera's turn, at most one frame before, uploaded into one texture; B
+// changes nothing while it is on; V again brings back the six maps and the
+// very frame drawn before.
 #include "camera/camera.h"
 #include "core/input.h"
 #include "envmap/sphere_map_capture.h"
@@ -110,7 +111,10 @@ TEST(LiveMap, TheObjectMirrorsTheMapOfTheCamerasTurnUntilVAgain)
         EXPECT_EQ(magentaPixels(sixMaps), 0);
     }
 
-    // Turned, the camera gets its own map in the very frame; B changes nothing meanwhile.
+    // Turned, the camera gets its own map by the next frame: the first frame
+    // after the turn still shows what the texture held, while the worker casts
+    // the turn's map. B changes nothing meanwhile.
+    const Pixels before = liveTexture(scene.liveMap->texture());
     const Camera start = *scene.camera;
     scene.camera->turn(0.6f, 0.25f);
     const Pixels turned = expectedMap(*scene.camera, *scene.environmentMesh);
@@ -118,20 +122,26 @@ TEST(LiveMap, TheObjectMirrorsTheMapOfTheCamerasTurnUntilVAgain)
     fixture.frame();
     EXPECT_TRUE(frameState.useSixMaps);
     EXPECT_FALSE(keys['B']);
+    EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == before);
+    fixture.frame();
     EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == turned);
 
     // The lag: over frames of a camera turning a little every frame, the map
     // each frame shows is the map of one of the turns so far; how many frames
-    // back that turn lies is the lag, and it is 0.
-    std::vector<Pixels> recent;
+    // back that turn lies is the lag. The worker casts each frame's map while
+    // that frame draws, and the next frame waits for it: the lag is 1, never
+    // more, and 0 once the camera stops.
+    std::vector<Pixels> recent{turned};
     for (int frame = 0; frame < 6; ++frame) {
         scene.camera->turn(0.05f, -0.02f);
         recent.insert(recent.begin(), expectedMap(*scene.camera, *scene.environmentMesh));
         fixture.frame();
         const Pixels shown = liveTexture(scene.liveMap->texture());
         const int lag = int(std::find(recent.begin(), recent.end(), shown) - recent.begin());
-        EXPECT_EQ(lag, 0) << "frame " << frame << (lag == int(recent.size()) ? ": a map of no turn asked for" : "");
+        EXPECT_EQ(lag, 1) << "frame " << frame << (lag == int(recent.size()) ? ": a map of no turn asked for" : "");
     }
+    fixture.frame();
+    EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == recent.front()) << "a still camera must get its own map";
 
     *scene.camera = start;
     keys['V'] = true;
@@ -200,10 +210,11 @@ TEST(LiveMap, ATurnedCameraSeesTheFrameOfAMapMadeForItsTurn)
         << "mean difference " << meanDifference(turnedInLiveMode, switchedWhenTurned);
 }
 
-// A camera that turns every frame: each frame casts and uploads one map, its
-// own; when the camera stops, frames upload nothing and the texture keeps
-// the map of the last turn. (In the thread-sanitizer build the row pool's
-// threads write the map's rows while the frame waits for them.)
+// A camera that turns every frame: each frame hands the worker one map and
+// uploads the one it handed over a frame before (the first turned frame has
+// none yet); when the camera stops, the next frame uploads the map of the
+// last turn and later frames nothing. (In the thread-sanitizer build the
+// worker and the row pool's threads write the map while the frame draws.)
 TEST(LiveMap, EachFrameOfATurningCameraUploadsOneMap)
 {
     SceneFixture fixture;
@@ -214,16 +225,18 @@ TEST(LiveMap, EachFrameOfATurningCameraUploadsOneMap)
     keys['V'] = true;
     fixture.frame();
     ASSERT_NE(scene.liveMap, nullptr);
+    EXPECT_EQ(scene.liveMap->uploads(), 1);
     for (int k = 0; k < 20; ++k) {
         const long long before = scene.liveMap->uploads();
         scene.camera->turn(0.01f, 0.005f);
         fixture.frame();
-        EXPECT_EQ(scene.liveMap->uploads(), before + 1) << "frame " << k;
+        EXPECT_EQ(scene.liveMap->uploads(), before + (k == 0 ? 0 : 1)) << "frame " << k;
     }
     const long long turned = scene.liveMap->uploads();
     fixture.frame();
+    EXPECT_EQ(scene.liveMap->uploads(), turned + 1);
     fixture.frame();
-    EXPECT_EQ(scene.liveMap->uploads(), turned);
+    EXPECT_EQ(scene.liveMap->uploads(), turned + 1);
     EXPECT_TRUE(liveTexture(scene.liveMap->texture()) == expectedMap(*scene.camera, *scene.environmentMesh));
     frameState = FrameState();
 }
