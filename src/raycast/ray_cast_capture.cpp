@@ -14,7 +14,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -166,13 +166,49 @@ void reflectedRaysPlain(const double (*m)[3], const double* x, double y, int n, 
     reflectedRays(m, x, y, n, directions);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2")))
-#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// The same four texels at a time: the compiler keeps the loop above scalar
+// (its square roots, and the directions' three-double stride). Each step is
+// the scalar one in the same order, so the rays are the same to the bit.
+__attribute__((target("avx2"))) void reflectedRaysAvx2(const double (*m)[3], const double* x, double y, int n,
+                                                       double (*directions)[3])
+{
+    const __m256d one = _mm256_set1_pd(1), two = _mm256_set1_pd(2), zero = _mm256_setzero_pd();
+    const __m256d rowY = _mm256_set1_pd(y), rowY2 = _mm256_set1_pd(y * y);
+    __m256d turn[3][3];
+    for (int row = 0; row < 3; ++row)
+        for (int k = 0; k < 3; ++k) turn[row][k] = _mm256_set1_pd(m[row][k]);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d column = _mm256_loadu_pd(x + i);
+        const __m256d radius2 = _mm256_add_pd(_mm256_mul_pd(column, column), rowY2);
+        // max(v, 0) gives 0 for -0 and NaN as std::max(0.0, v) does.
+        const __m256d z = _mm256_sqrt_pd(_mm256_max_pd(_mm256_sub_pd(one, radius2), zero));
+        const __m256d reflected[3] = {_mm256_mul_pd(_mm256_mul_pd(two, column), z),
+                                      _mm256_mul_pd(_mm256_mul_pd(two, rowY), z),
+                                      _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(two, z), z), one)};
+        __m256d direction[3];
+        for (int k = 0; k < 3; ++k)
+            direction[k] = _mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(turn[0][k], reflected[0]), _mm256_mul_pd(turn[1][k], reflected[1])),
+                _mm256_mul_pd(turn[2][k], reflected[2]));
+        const __m256d length2 = _mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(direction[0], direction[0]), _mm256_mul_pd(direction[1], direction[1])),
+            _mm256_mul_pd(direction[2], direction[2]));
+        const __m256d inverseLength = _mm256_div_pd(one, _mm256_sqrt_pd(length2));
+        double axis[3][4];
+        for (int k = 0; k < 3; ++k) _mm256_storeu_pd(axis[k], _mm256_mul_pd(direction[k], inverseLength));
+        for (int lane = 0; lane < 4; ++lane)
+            for (int k = 0; k < 3; ++k) directions[i + lane][k] = axis[k][lane];
+    }
+    reflectedRays(m, x + i, y, n - i, directions + i);
+}
+#else
 void reflectedRaysAvx2(const double (*m)[3], const double* x, double y, int n, double (*directions)[3])
 {
     reflectedRays(m, x, y, n, directions);
 }
+#endif
 
 }  // namespace
 

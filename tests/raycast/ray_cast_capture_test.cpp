@@ -509,3 +509,22 @@ TEST_F(RayCastCapture, EveryKernelFindsTheNearestTriangleInEitherTree)
         EXPECT_LE(disagreements, 2) << count << " triangles";
     }
 }
+
+// The SSE and AVX2 forms of the whole cast (reflections, hierarchy, shading)
+// make the same map to the bit, on the textured shipped environment from the
+// centre and from off it.
+TEST_F(RayCastCapture, BothInstructionSetsCastTheSameMap)
+{
+    DxfMesh mesh("data/environment_jpg.dxf");
+    const MeshEnvironment environment(mesh);
+    const Vec3 off(0.12f, -0.07f, 0.05f);
+    for (const Vec3& eye : {origin, off}) {
+        chooseBvhKernel(BvhKernel::sse);
+        const auto plain = castMap(environment, 200, eye, MapOrientation::left);
+        const bool haveAvx2 = chooseBvhKernel(BvhKernel::avx2) == BvhKernel::avx2;
+        const auto avx2 = castMap(environment, 200, eye, MapOrientation::left);
+        chooseBvhKernel(BvhKernel::automatic);
+        if (!haveAvx2) GTEST_SKIP() << "the processor has no AVX2";
+        EXPECT_TRUE(plain == avx2) << "eye " << eye.x << " " << eye.y << " " << eye.z;
+    }
+}
