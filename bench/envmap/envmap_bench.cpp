@@ -276,10 +276,14 @@ void shippedRayCast(benchmark::State& state)
     if (threads == 1 && kernel == chooseBvhKernel(BvhKernel::automatic)) shippedOneThreadSeconds = seconds;
     state.counters["ns_per_texel"] = seconds * 1e9 / texelsInDisc(mapSize);
     if (threads != 1 && shippedOneThreadSeconds > 0)
-        state.counters["all_cores_over_one_thread"] = shippedOneThreadSeconds / seconds;
-    if (threads != 1 && perTexelShippedSeconds > 0)
+        state.counters[threads == 0 ? "all_cores_over_one_thread" : "over_one_thread"] =
+            shippedOneThreadSeconds / seconds;
+    if (threads == 0 && perTexelShippedSeconds > 0)
         state.counters["faster_than_per_texel"] = perTexelShippedSeconds / seconds;
-    state.SetLabel(std::string(threads == 1 ? "one thread, " : "every core, ") + bvhKernelName(kernel));
+    const std::string on = threads == 0   ? "every core"
+                           : threads == 1 ? "one thread"
+                                          : std::to_string(threads) + " threads";
+    state.SetLabel(on + ", " + bvhKernelName(kernel));
     chooseBvhKernel(BvhKernel::automatic);
 }
 
@@ -384,17 +388,28 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
                 ->Args({1, static_cast<int>(kernel)})
                 ->Unit(benchmark::kMillisecond)
+                ->MinWarmUpTime(0.3)
+                ->MinTime(1.0)
+                ->UseRealTime();
+        // How the cast scales between one thread and every core.
+        for (int threads : {2, 4, 8})
+            benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
+                ->Args({threads, static_cast<int>(BvhKernel::automatic)})
+                ->Unit(benchmark::kMillisecond)
+                ->MinWarmUpTime(0.3)
                 ->MinTime(1.0)
                 ->UseRealTime();
         benchmark::RegisterBenchmark("shippedRayCast", shippedRayCast)
             ->Args({0, static_cast<int>(BvhKernel::automatic)})
             ->Unit(benchmark::kMillisecond)
+            ->MinWarmUpTime(0.3)
             ->MinTime(1.0)
             ->UseRealTime();
         for (BvhKernel kernel : {BvhKernel::sse, BvhKernel::avx2})
             benchmark::RegisterBenchmark("shippedNearestHit", shippedNearestHit)
                 ->Arg(static_cast<int>(kernel))
                 ->Unit(benchmark::kMillisecond)
+                ->MinWarmUpTime(0.3)
                 ->MinTime(1.0);
     }
     std::error_code error;

@@ -3,8 +3,6 @@
 // drawing instead of delaying it, and a map is never more than a frame old.
 #include "raycast/live_sphere_map.h"
 
-#include "raycast/row_pool.h"
-
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -72,11 +70,11 @@ void LiveSphereMap::castWhenAsked()
 void LiveSphereMap::cast(const MapTurn& turn)
 {
     castSphereMap(*environment, size, Vec3(0, 0, 0), turn, rgb.data(), castThreads);
-    castRowsOnAllCores(size, castThreads, [&](int row) {
-        const unsigned char* from = rgb.data() + static_cast<size_t>(row) * size * 3;
-        unsigned char* to = rgba.data() + static_cast<size_t>(row) * size * 4;
-        for (int i = 0; i < size; ++i) std::copy(from + 3 * i, from + 3 * i + 3, to + 4 * i);
-    });
+    // Widened on this thread alone: a second job for the row pool would wake
+    // and spin every helper again while the frame draws, which measured
+    // slower than the copy itself.
+    const size_t texels = static_cast<size_t>(size) * size;
+    for (size_t i = 0; i < texels; ++i) std::copy(rgb.data() + 3 * i, rgb.data() + 3 * i + 3, rgba.data() + 4 * i);
 }
 
 void LiveSphereMap::upload()
