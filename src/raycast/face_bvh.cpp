@@ -404,6 +404,18 @@ struct BuildItem {
     float centre(int axis) const { return low[axis] + high[axis]; }
 };
 
+// Puts a triangle's corners (nine floats each in `corners`) into a lane of a block.
+void putTriangle(FaceBvh::Block& block, int lane, const std::vector<float>& corners, int32_t triangle)
+{
+    const float* t = &corners[static_cast<size_t>(triangle) * 9];
+    for (int axis = 0; axis < 3; ++axis) {
+        block.a[axis][lane] = t[axis];
+        block.b[axis][lane] = t[3 + axis];
+        block.c[axis][lane] = t[6 + axis];
+    }
+    block.index[lane] = triangle;
+}
+
 // Builds the subtree over items[begin, end) into nodes[index ...]; its left
 // subtree takes whole blocks, so it has 2 * blocks - 1 nodes and the right
 // child's index is known at once.
@@ -475,14 +487,7 @@ private:
     {
         FaceBvh::Block& block = blocks[begin / laneCount];
         for (int lane = 0; lane < laneCount; ++lane) {
-            const int32_t triangle = items[begin + (begin + lane < end ? lane : 0)].index;
-            const float* t = &corners[static_cast<size_t>(triangle) * 9];
-            for (int axis = 0; axis < 3; ++axis) {
-                block.a[axis][lane] = t[axis];
-                block.b[axis][lane] = t[3 + axis];
-                block.c[axis][lane] = t[6 + axis];
-            }
-            block.index[lane] = triangle;
+            putTriangle(block, lane, corners, items[begin + (begin + lane < end ? lane : 0)].index);
         }
     }
 
@@ -658,14 +663,7 @@ private:
         const int32_t slot = static_cast<int32_t>((blocks.size() - 1) * laneCount + lanesUsed);
         for (int lane = lanesUsed; lane < laneCount; ++lane) {
             // The leaf's own lanes, then its last triangle in the lanes after it.
-            const int32_t triangle = items[std::min(begin + lane - lanesUsed, end - 1)].index;
-            const float* t = &corners[static_cast<size_t>(triangle) * 9];
-            for (int axis = 0; axis < 3; ++axis) {
-                block.a[axis][lane] = t[axis];
-                block.b[axis][lane] = t[3 + axis];
-                block.c[axis][lane] = t[6 + axis];
-            }
-            block.index[lane] = triangle;
+            putTriangle(block, lane, corners, items[std::min(begin + lane - lanesUsed, end - 1)].index);
         }
         lanesUsed += count;
         return slot;
