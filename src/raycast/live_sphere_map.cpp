@@ -18,7 +18,6 @@ LiveSphereMap::LiveSphereMap(std::unique_ptr<MapEnvironment> environment, int si
     : environment(std::move(environment)),
       size(size),
       castThreads(castThreads),
-      rgb(static_cast<size_t>(size) * size * 3, 0),
       rgba(static_cast<size_t>(size) * size * 4, 255)
 {
     glGenTextures(1, &texture_);
@@ -66,15 +65,11 @@ void LiveSphereMap::castWhenAsked()
     }
 }
 
-// Casts the map of `turn` into rgba (rows bottom first, alpha 255).
+// Casts the map of `turn` into rgba (rows bottom first, alpha 255): each row
+// widened by the thread that casts it.
 void LiveSphereMap::cast(const MapTurn& turn)
 {
-    castSphereMap(*environment, size, Vec3(0, 0, 0), turn, rgb.data(), castThreads);
-    // Widened on this thread alone: a second job for the row pool would wake
-    // and spin every helper again while the frame draws, which measured
-    // slower than the copy itself.
-    const size_t texels = static_cast<size_t>(size) * size;
-    for (size_t i = 0; i < texels; ++i) std::copy(rgb.data() + 3 * i, rgb.data() + 3 * i + 3, rgba.data() + 4 * i);
+    castSphereMap(*environment, size, Vec3(0, 0, 0), turn, rgba.data(), castThreads, nullptr, 4);
 }
 
 void LiveSphereMap::upload()

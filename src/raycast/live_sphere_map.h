@@ -51,8 +51,7 @@ private:
     long long uploads_ = 0;
     MapTurn shownTurn;  // the turn whose map the texture holds
     bool haveMap = false;
-    std::vector<unsigned char> rgb;   // the cast, written by whoever casts
-    std::vector<unsigned char> rgba;  // the cast as the texture keeps it, read by the upload
+    std::vector<unsigned char> rgba;  // the cast, as the texture keeps it
 
     // The worker is asked for one turn at a time; while `asked` is set only
     // the worker touches the two buffers, and once it is clear only the frame.

@@ -453,7 +453,7 @@ void MeshEnvironment::coloursAlong(const double origin[3], const double (*direct
 }
 
 bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
-                   unsigned char* bottomFirst, int threads, CastWatch* watch)
+                   unsigned char* bottomFirst, int threads, CastWatch* watch, int channels)
 {
     if (size < 2) return true;
     // The environment is turned by M after the look-at, so the ray leaves
@@ -472,23 +472,34 @@ bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye,
     const bool avx2 = bvhKernelInUse() == BvhKernel::avx2;
     std::vector<double> columnX(static_cast<size_t>(size));
     for (int c = 0; c < size; ++c) columnX[c] = (static_cast<double>(c) / (size - 1) - 0.5) * 2;
+    const bool rgba = channels == 4;
     auto castRow = [&](int r) {
-        unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * 3;
-        std::fill(row, row + static_cast<size_t>(size) * 3, 0);
+        unsigned char* row = bottomFirst + static_cast<size_t>(r) * size * channels;
+        std::fill(row, row + static_cast<size_t>(size) * channels, 0);
+        if (rgba)
+            for (int c = 0; c < size; ++c) row[4 * c + 3] = 255;
         const double y = (static_cast<double>(r) / (size - 1) - 0.5) * 2;
         auto inDisc = [&](int c) { return columnX[c] * columnX[c] + y * y <= 1; };
         int begin = 0, end = size;
         while (begin < end && !inDisc(begin)) ++begin;
         while (end > begin && !inDisc(end - 1)) --end;
         double directions[stretch][3];
+        unsigned char stretchRgb[stretch][3];
         for (int first = begin; first < end; first += stretch) {
             const int n = std::min(stretch, end - first);
             if (avx2)
                 reflectedRaysAvx2(m, columnX.data() + first, y, n, directions);
             else
                 reflectedRaysPlain(m, columnX.data() + first, y, n, directions);
-            environment.coloursAlong(origin, directions, n,
-                                     reinterpret_cast<unsigned char(*)[3]>(row + static_cast<size_t>(first) * 3));
+            if (!rgba) {
+                environment.coloursAlong(origin, directions, n,
+                                         reinterpret_cast<unsigned char(*)[3]>(row + static_cast<size_t>(first) * 3));
+                continue;
+            }
+            // RGBA is widened a stretch at a time, while the stretch is in the cache.
+            environment.coloursAlong(origin, directions, n, stretchRgb);
+            unsigned char* out = row + static_cast<size_t>(first) * 4;
+            for (int i = 0; i < n; ++i) std::copy(stretchRgb[i], stretchRgb[i] + 3, out + 4 * i);
         }
         if (watch) watch->rowsDone.fetch_add(1, std::memory_order_relaxed);
     };

@@ -101,11 +101,11 @@ struct CastWatch {
     std::atomic<bool> stop{false};
 };
 
-// Fills `bottomFirst` (size x size RGB, GL row order: row 0 at y = -1) with the
-// map the per-texel capture would draw for this eye point and turn; texels
-// outside the disc are black. Size at least 2. `threads` 0: one per core
-// (the row pool's threads, see row_pool.h). Returns true when every row was
-// cast; false when `watch` stopped it first (the rows not cast are left as
-// they were).
+// Fills `bottomFirst` (size x size RGB, or RGBA with alpha 255 when
+// `channels` is 4; GL row order: row 0 at y = -1) with the map the per-texel
+// capture would draw for this eye point and turn; texels outside the disc are
+// black. Size at least 2. `threads` 0: one per core (the row pool's threads,
+// see row_pool.h). Returns true when every row was cast; false when `watch`
+// stopped it first (the rows not cast are left as they were).
 bool castSphereMap(const MapEnvironment& environment, int size, const Vec3& eye, const MapTurn& turn,
-                   unsigned char* bottomFirst, int threads = 0, CastWatch* watch = nullptr);
+                   unsigned char* bottomFirst, int threads = 0, CastWatch* watch = nullptr, int channels = 3);

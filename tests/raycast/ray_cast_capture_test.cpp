@@ -323,17 +323,25 @@ TEST_F(RayCastCapture, NoRaySlipsThroughAClosedMesh)
     }
 }
 
-TEST_F(RayCastCapture, ThreadCountDoesNotChangeTheMap)
+// Neither the thread count nor RGBA output changes the map: the RGBA cast is
+// the RGB one with alpha 255 everywhere, also outside the disc, whatever the
+// buffer held before.
+TEST_F(RayCastCapture, ThreadCountAndRgbaDoNotChangeTheMap)
 {
     ScratchDirectory scratch;
     DxfMesh mesh(writeTestEnvironment(scratch.path(), 4).c_str());
     const MeshEnvironment environment(mesh);
     const int size = 96;
-    std::vector<unsigned char> one(size * size * 3), many(size * size * 3);
+    std::vector<unsigned char> one(size * size * 3), many(size * size * 3), rgba(size * size * 4, 7);
     const MapTurn turn = orientationMapTurn(MapOrientation::down);
     castSphereMap(environment, size, origin, turn, one.data(), 1);
     castSphereMap(environment, size, origin, turn, many.data(), 7);
     EXPECT_TRUE(one == many);
+    castSphereMap(environment, size, origin, turn, rgba.data(), 3, nullptr, 4);
+    int wrong = 0;
+    for (int i = 0; i < size * size; ++i)
+        wrong += !std::equal(&one[3 * i], &one[3 * i] + 3, &rgba[4 * i]) || rgba[4 * i + 3] != 255;
+    EXPECT_EQ(wrong, 0);
 }
 
 // A cast watched from another thread stops between rows: every row is cast
