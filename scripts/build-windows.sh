@@ -53,6 +53,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     "${as_root[@]}" apt-get update -qq
     "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    # The downloaded archives are not needed once installed (room for the builds).
+    "${as_root[@]}" apt-get clean
 fi
 # The Czech locale for the tests under Wine with the ANSI code page 1250 (Wine
 # takes the code page from the locale and needs its UTF-8 character set to
@@ -119,10 +121,14 @@ if [ $tests = ON ]; then
 fi
 
 # --- 3. The program -------------------------------------------------------------
+# Line tables only (-g1): a backtrace still names file and line, but each
+# statically linked test no longer carries 15-25 MB of debugging information
+# (2 GB for the two layers with -g).
 for layer in $layers; do
     build="$out/$layer"
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DLUMIVANE_WINDOWS_PREFIX="$prefix" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVANE_PLATFORM="$layer" -DLUMIVANE_TESTS=$tests \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DLUMIVANE_PLATFORM="$layer" -DLUMIVANE_TESTS=$tests \
         -DLUMIVANE_BENCH=OFF -DLUMIVANE_WERROR=ON >/dev/null
     say "building the program with the $layer platform layer"
     cmake --build "$build" -j"$jobs"

@@ -51,3 +51,7 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${run_as_root[@]}" apt-get update -qq
 "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The downloaded archives are not needed once installed; on a small disk they
+# would take room the builds need (the web and Windows tools alone are over a
+# gigabyte of archives).
+"${run_as_root[@]}" apt-get clean

@@ -75,6 +75,11 @@ fi
 # desktop brought up by one program before the tests start several at once.
 wineserver -p >/dev/null 2>&1 || true
 wine "$out/win32/lumivane.exe" --version >/dev/null 2>&1 || true
+# A program that crashes gets its backtrace written to standard error and
+# ends, instead of Wine's crash box waiting on the hidden desktop for someone
+# to close it (which held a test until its timeout).
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+    fail "Wine's crash box could not be turned off"
 
 # --- Unit and GL tests of both layers ------------------------------------------------
 for layer in win32 sdl; do

@@ -25,6 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    "${as_root[@]}" apt-get clean
 fi
 LUMIVANE_WINDOWS_SCREENSHOT="$0" "$root/scripts/test-windows.sh" --smoke
 

@@ -26,8 +26,12 @@
 namespace {
 
 // Why the last openRegularFile on this thread failed, when errno alone can't
-// say it (like errno, one per thread: pictures are opened on several at once).
-thread_local std::string notRegular;
+// say it (like errno, one per thread: pictures are opened on several at once);
+// null when errno says it. A plain pointer to a fixed text: a thread-local
+// object with a destructor is destroyed at thread exit, which with MinGW's
+// emulated thread-locals can run after the storage itself is freed (the
+// row pool's helpers crashed that way as the program ended).
+thread_local const char* notRegular = nullptr;
 
 #ifdef _WIN32
 using FileStatus = struct _stat64;
@@ -149,7 +153,7 @@ std::string executablePath()
 
 std::FILE* openRegularFile(const char* path, const char* mode)
 {
-    notRegular.clear();
+    notRegular = nullptr;
     if (!path || !mode) {
         errno = EINVAL;
         return nullptr;
@@ -170,7 +174,7 @@ std::FILE* openRegularFile(const char* path, const char* mode)
 std::string openFailureCause(const char* path, int error)
 {
     std::string name = path ? path : "(no name)";
-    if (!notRegular.empty()) return "can't read " + name + ": " + notRegular;
+    if (notRegular) return "can't read " + name + ": " + notRegular;
     return "can't open " + name + ": " + (error ? std::strerror(error) : "unknown error");
 }
 
