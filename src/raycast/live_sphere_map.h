@@ -54,7 +54,7 @@ private:
     std::vector<unsigned char> rgba;  // the cast, as the texture keeps it
 
     // The worker is asked for one turn at a time; while `asked` is set only
-    // the worker touches the two buffers, and once it is clear only the frame.
+    // the worker touches rgba, and once it is clear only the frame.
     std::mutex lock;
     std::condition_variable changed;
     MapTurn askedTurn;
