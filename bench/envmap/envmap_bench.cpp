@@ -289,9 +289,12 @@ void shippedRayCast(benchmark::State& state)
 
 // FaceBvh::nearestHits alone for the rays of the shipped environment's 256
 // map, on one thread, with each kernel: the part of a texel that the BVH is.
+// The cube is convex and seen from inside, so packets first try the
+// triangles their neighbours met; /1 searches the hierarchy for every ray.
 void shippedNearestHit(benchmark::State& state)
 {
     const BvhKernel kernel = chooseBvhKernel(static_cast<BvhKernel>(state.range(0)));
+    const bool searchEveryRay = state.range(1) != 0;
     const DxfMesh& mesh = *shippedEnvironment;
     std::vector<BvhTriangle> triangles;
     for (const DxfLevel& level : mesh.levels)
@@ -306,7 +309,8 @@ void shippedNearestHit(benchmark::State& state)
                 }
                 triangles.push_back(t);
             }
-    const FaceBvh bvh(triangles);
+    FaceBvh bvh(triangles);
+    bvh.searchEveryRay(searchEveryRay);
     std::vector<float> rays;
     for (int r = 0; r < mapSize; ++r)
         for (int c = 0; c < mapSize; ++c) {
@@ -327,7 +331,8 @@ void shippedNearestHit(benchmark::State& state)
         }
     }
     state.counters["ns_per_ray"] = secondsPerIteration(state, start) * 1e9 / double(rays.size() / 3);
-    state.SetLabel(bvhKernelName(kernel));
+    state.SetLabel(std::string(bvhKernelName(kernel)) +
+                   (searchEveryRay ? ", every ray searched" : ", neighbours' triangles first"));
     chooseBvhKernel(BvhKernel::automatic);
 }
 
@@ -406,11 +411,12 @@ int main(int argc, char** argv)
             ->MinTime(1.0)
             ->UseRealTime();
         for (BvhKernel kernel : {BvhKernel::sse, BvhKernel::avx2})
-            benchmark::RegisterBenchmark("shippedNearestHit", shippedNearestHit)
-                ->Arg(static_cast<int>(kernel))
-                ->Unit(benchmark::kMillisecond)
-                ->MinWarmUpTime(0.3)
-                ->MinTime(1.0);
+            for (int searchEveryRay : {0, 1})
+                benchmark::RegisterBenchmark("shippedNearestHit", shippedNearestHit)
+                    ->Args({static_cast<int>(kernel), searchEveryRay})
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinWarmUpTime(0.3)
+                    ->MinTime(1.0);
     }
     std::error_code error;
     std::filesystem::current_path(workDirectory, error);

@@ -201,44 +201,160 @@ __attribute__((target("avx2"))) inline void raise(Floats8& value, const Floats8&
 }
 #endif
 
+// The block slots of the last triangles the packets of one shear code met,
+// for the next packet of that code to try before the hierarchy.
+struct Guesses {
+    static constexpr int most = 4;
+    int32_t slot[most] = {};
+    int count = 0;
+
+    // After a packet went through the hierarchy: the distinct triangles it
+    // met (lane order), then the earlier guesses, as many as fit.
+    void update(const int32_t* triangles, int lanes, const int32_t* slotOfTriangle)
+    {
+        int32_t next[most];
+        int n = 0;
+        auto add = [&](int32_t s) {
+            for (int k = 0; k < n; ++k)
+                if (next[k] == s) return;
+            if (n < most) next[n++] = s;
+        };
+        for (int lane = 0; lane < lanes && n < most; ++lane)
+            if (triangles[lane] >= 0) add(slotOfTriangle[triangles[lane]]);
+        for (int k = 0; k < count && n < most; ++k) add(slot[k]);
+        std::copy(next, next + n, slot);
+        count = n;
+    }
+
+    // Drops slots a mesh of `slots` slots does not have (guesses left from another).
+    void keepBelow(int32_t slots)
+    {
+        count = static_cast<int>(std::remove_if(slot, slot + count, [&](int32_t s) { return s >= slots; }) - slot);
+    }
+};
+
+// A packet's rays in the sheared frame of the main axis they share: the
+// origin's coordinates and each lane's shear.
+template <typename Floats>
+struct ShearedPacket {
+    int kx, ky, kz;
+    Floats originX, originY, originZ;
+    Floats sx, sy, sz;
+};
+
+// Each lane's nearest hit so far: its distance, triangle and (unscaled)
+// barycentric weights of corners b and c.
+template <typename Floats, typename Masks>
+struct PacketHits {
+    Floats best, weightB, weightC, determinant;
+    Masks triangle;
+};
+
+// The triangle in lane j of a block against the packet's rays in `lanes`:
+// the lanes it meets strictly inside, nearer than their best so far, take it
+// (`met`); `onEdge` gets the lanes whose ray runs exactly through one of its
+// edges or corners, which need the exact test.
+template <typename Floats, typename Masks>
+inline __attribute__((always_inline)) void meetTriangle(const FaceBvh::Block& block, int j,
+                                                        const ShearedPacket<Floats>& ray, const Masks& lanes,
+                                                        float nearest, PacketHits<Floats, Masks>& met, Masks& onEdge)
+{
+    const Floats zero = {};
+    const Masks none = {};
+    const int kx = ray.kx, ky = ray.ky, kz = ray.kz;
+    // Each corner coordinate loaded into every lane, then moved by the
+    // origin: the same value every lane's own subtraction would give.
+    const Floats ax = (zero + block.a[kx][j]) - ray.originX, ay = (zero + block.a[ky][j]) - ray.originY;
+    const Floats az = (zero + block.a[kz][j]) - ray.originZ;
+    const Floats bx = (zero + block.b[kx][j]) - ray.originX, by = (zero + block.b[ky][j]) - ray.originY;
+    const Floats bz = (zero + block.b[kz][j]) - ray.originZ;
+    const Floats cx = (zero + block.c[kx][j]) - ray.originX, cy = (zero + block.c[ky][j]) - ray.originY;
+    const Floats cz = (zero + block.c[kz][j]) - ray.originZ;
+    const Floats shearedAx = ax - ray.sx * az, shearedAy = ay - ray.sy * az;
+    const Floats shearedBx = bx - ray.sx * bz, shearedBy = by - ray.sy * bz;
+    const Floats shearedCx = cx - ray.sx * cz, shearedCy = cy - ray.sy * cz;
+    const Floats edgeA = shearedCx * shearedBy - shearedCy * shearedBx;
+    const Floats edgeB = shearedAx * shearedCy - shearedAy * shearedCx;
+    const Floats edgeC = shearedBx * shearedAy - shearedBy * shearedAx;
+    const Floats sum = edgeA + edgeB + edgeC;
+    const Floats along = ray.sz * (edgeA * az + edgeB * bz + edgeC * cz) / sum;
+    const Masks outside = ((edgeA < 0) | (edgeB < 0) | (edgeC < 0)) & ((edgeA > 0) | (edgeB > 0) | (edgeC > 0));
+    onEdge = lanes & ((edgeA == 0) | (edgeB == 0) | (edgeC == 0));
+    const Masks meets = lanes & ~outside & ~onEdge & (sum != 0) & (along >= nearest) & (along < met.best);
+    blend(met.best, meets, along);
+    blend(met.triangle, meets, none + block.index[j]);
+    blend(met.weightB, meets, edgeB);
+    blend(met.weightC, meets, edgeC);
+    blend(met.determinant, meets, sum);
+}
+
 // The rays of one packet whose shear code is `code` (the lanes in `active`,
 // laneDirection[axis][lane]) through the hierarchy: each node's box and each
 // leaf's triangles are tested against all of them at once, and a lane keeps
 // its own nearest hit, written to hits[slots[lane]].
+//
+// Seen from inside a convex mesh (`guesses` given), a ray meets the mesh at
+// one point only, so a triangle it meets strictly inside is its nearest and
+// nothing else need be tested: the packet first tries the triangles in the
+// block slots `guesses` (those its neighbours met), and only the lanes none of
+// them claims go through the hierarchy. A claimed lane ends with the values
+// the hierarchy would have given it, to the bit: the same test of the same
+// triangle, and no other triangle met.
 template <typename Floats, typename Masks>
-inline __attribute__((always_inline)) void castPacketGroup(const std::vector<FaceBvh::Node>& nodes,
-                                                           const std::vector<FaceBvh::Block>& blocks,
-                                                           const float origin[3],
-                                                           const float (*laneDirection)[sizeof(Floats) / sizeof(float)],
-                                                           int code, const Masks& active, float nearest, float farthest,
-                                                           BvhHit* hits, const int* slots)
+inline __attribute__((always_inline)) void castPacketGroup(
+    const std::vector<FaceBvh::Node>& nodes, const std::vector<FaceBvh::Block>& blocks, const float origin[3],
+    const float (*laneDirection)[sizeof(Floats) / sizeof(float)], int code, const Masks& active, float nearest,
+    float farthest, Guesses* guesses, const int32_t* slotOfTriangle, BvhHit* hits, const int* slots)
 {
     constexpr int width = sizeof(Floats) / sizeof(float);
-    int kx, ky, kz;
-    shearAxes(code, kx, ky, kz);
+    ShearedPacket<Floats> ray;
+    shearAxes(code, ray.kx, ray.ky, ray.kz);
+    const int kx = ray.kx, ky = ray.ky, kz = ray.kz;
     const Floats zero = {};
     const Masks none = {};
-    Floats direction[3], inverse[3];
-    for (int axis = 0; axis < 3; ++axis) {
-        std::memcpy(&direction[axis], laneDirection[axis], sizeof direction[axis]);
-        // A ray along a box's face: a huge finite slope keeps the slab test free of 0 times infinity.
-        Floats d = direction[axis];
-        blend(d, d == zero,
-              (Floats)(((Masks)d & (none + std::numeric_limits<int32_t>::min())) | (Masks)(zero + 1e-30f)));
-        inverse[axis] = 1 / d;
-    }
+    Floats direction[3];
+    for (int axis = 0; axis < 3; ++axis) std::memcpy(&direction[axis], laneDirection[axis], sizeof direction[axis]);
     const Floats dx = direction[kx], dy = direction[ky], dz = direction[kz];
-    const Floats sz = 1 / dz;
-    const Floats sx = dx * sz, sy = dy * sz;
+    ray.sz = 1 / dz;
+    ray.sx = dx * ray.sz, ray.sy = dy * ray.sz;
+    ray.originX = zero + origin[kx], ray.originY = zero + origin[ky], ray.originZ = zero + origin[kz];
+    PacketHits<Floats, Masks> met;
     // Strictly nearer than the best so far; the first hit may lie at `farthest` itself.
-    const Floats originX = zero + origin[kx], originY = zero + origin[ky], originZ = zero + origin[kz];
-    Floats best = zero + std::nextafter(farthest, std::numeric_limits<float>::infinity());
-    Floats weightB = zero, weightC = zero, determinant = zero + 1;
-    Masks triangle = none - 1;
+    met.best = zero + std::nextafter(farthest, std::numeric_limits<float>::infinity());
+    met.weightB = zero, met.weightC = zero, met.determinant = zero + 1;
+    met.triangle = none - 1;
 
+    // The lanes still to be searched for.
+    Masks pending = active;
+    if (guesses) {
+        int firstClaiming = -1;
+        for (int g = 0; g < guesses->count; ++g) {
+            const int32_t slot = guesses->slot[g];
+            Masks onEdge;
+            meetTriangle(blocks[slot / laneCount], slot % laneCount, ray, pending, nearest, met, onEdge);
+            const Masks left = pending & (met.triangle < 0);
+            if (firstClaiming < 0 && anyLane(pending & ~left)) firstClaiming = g;
+            pending = left;
+            if (!anyLane(pending)) break;
+        }
+        // The guess that claimed first is tried first from now on.
+        if (firstClaiming > 0) std::swap(guesses->slot[0], guesses->slot[firstClaiming]);
+    }
+    const bool searched = anyLane(pending);
+
+    Floats inverse[3];
     int stack[maxDepth * 2];
     int top = 0;
-    stack[top++] = 0;
+    if (searched) {
+        for (int axis = 0; axis < 3; ++axis) {
+            // A ray along a box's face: a huge finite slope keeps the slab test free of 0 times infinity.
+            Floats d = direction[axis];
+            blend(d, d == zero,
+                  (Floats)(((Masks)d & (none + std::numeric_limits<int32_t>::min())) | (Masks)(zero + 1e-30f)));
+            inverse[axis] = 1 / d;
+        }
+        stack[top++] = 0;
+    }
     while (top > 0) {
         const FaceBvh::Node& node = nodes[stack[--top]];
         Floats enter = zero + nearest, leave = zero + std::numeric_limits<float>::max();
@@ -253,7 +369,7 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
             raise(enter, slabEnter);
             lower(leave, slabLeave);
         }
-        const Masks inBox = active & (enter <= leave * exitStretch) & (enter < best);
+        const Masks inBox = pending & (enter <= leave * exitStretch) & (enter < met.best);
         if (!anyLane(inBox)) continue;
         if (node.count < 0) {
             // The child nearer along the first ray goes on top, to be searched
@@ -268,68 +384,54 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
         const FaceBvh::Block& block = blocks[node.first / laneCount];
         const int firstLane = node.first % laneCount;
         for (int j = firstLane; j < firstLane + node.count; ++j) {
-            // Each corner coordinate loaded into every lane, then moved by the
-            // origin: the same value every lane's own subtraction would give.
-            const Floats ax = (zero + block.a[kx][j]) - originX, ay = (zero + block.a[ky][j]) - originY;
-            const Floats az = (zero + block.a[kz][j]) - originZ;
-            const Floats bx = (zero + block.b[kx][j]) - originX, by = (zero + block.b[ky][j]) - originY;
-            const Floats bz = (zero + block.b[kz][j]) - originZ;
-            const Floats cx = (zero + block.c[kx][j]) - originX, cy = (zero + block.c[ky][j]) - originY;
-            const Floats cz = (zero + block.c[kz][j]) - originZ;
-            const Floats shearedAx = ax - sx * az, shearedAy = ay - sy * az;
-            const Floats shearedBx = bx - sx * bz, shearedBy = by - sy * bz;
-            const Floats shearedCx = cx - sx * cz, shearedCy = cy - sy * cz;
-            const Floats edgeA = shearedCx * shearedBy - shearedCy * shearedBx;
-            const Floats edgeB = shearedAx * shearedCy - shearedAy * shearedCx;
-            const Floats edgeC = shearedBx * shearedAy - shearedBy * shearedAx;
-            const Floats sum = edgeA + edgeB + edgeC;
-            const Floats along = sz * (edgeA * az + edgeB * bz + edgeC * cz) / sum;
-            const Masks outside = ((edgeA < 0) | (edgeB < 0) | (edgeC < 0)) & ((edgeA > 0) | (edgeB > 0) | (edgeC > 0));
-            const Masks onEdge = inBox & ((edgeA == 0) | (edgeB == 0) | (edgeC == 0));
-            const Masks met = inBox & ~outside & ~onEdge & (sum != 0) & (along >= nearest) & (along < best);
-            blend(best, met, along);
-            blend(triangle, met, none + block.index[j]);
-            blend(weightB, met, edgeB);
-            blend(weightC, met, edgeC);
-            blend(determinant, met, sum);
+            Masks onEdge;
+            meetTriangle(block, j, ray, inBox, nearest, met, onEdge);
             if (!anyLane(onEdge)) continue;
             // Rays exactly through an edge or corner, one at a time, on copies
             // in memory: indexing the vectors themselves would keep them
             // there for the whole loop.
             float bestOf[width], weightBOf[width], weightCOf[width], determinantOf[width];
             int32_t triangleOf[width];
-            std::memcpy(bestOf, &best, sizeof bestOf);
-            std::memcpy(weightBOf, &weightB, sizeof weightBOf);
-            std::memcpy(weightCOf, &weightC, sizeof weightCOf);
-            std::memcpy(determinantOf, &determinant, sizeof determinantOf);
-            std::memcpy(triangleOf, &triangle, sizeof triangleOf);
+            std::memcpy(bestOf, &met.best, sizeof bestOf);
+            std::memcpy(weightBOf, &met.weightB, sizeof weightBOf);
+            std::memcpy(weightCOf, &met.weightC, sizeof weightCOf);
+            std::memcpy(determinantOf, &met.determinant, sizeof determinantOf);
+            std::memcpy(triangleOf, &met.triangle, sizeof triangleOf);
             for (int lane = 0; lane < width; ++lane) {
                 if (!onEdge[lane]) continue;
-                const ShearedRay ray{{origin[0], origin[1], origin[2]}, kx, ky, kz, sx[lane], sy[lane], sz[lane]};
+                const ShearedRay one{
+                    {origin[0], origin[1], origin[2]}, kx, ky, kz, ray.sx[lane], ray.sy[lane], ray.sz[lane]};
                 float d, u, v;
-                if (exactLane(block, j, ray, nearest, bestOf[lane], d, u, v) && d < bestOf[lane]) {
+                if (exactLane(block, j, one, nearest, bestOf[lane], d, u, v) && d < bestOf[lane]) {
                     bestOf[lane] = d;
                     triangleOf[lane] = block.index[j];
                     weightBOf[lane] = u, weightCOf[lane] = v, determinantOf[lane] = 1;
                 }
             }
-            std::memcpy(&best, bestOf, sizeof bestOf);
-            std::memcpy(&weightB, weightBOf, sizeof weightBOf);
-            std::memcpy(&weightC, weightCOf, sizeof weightCOf);
-            std::memcpy(&determinant, determinantOf, sizeof determinantOf);
-            std::memcpy(&triangle, triangleOf, sizeof triangleOf);
+            std::memcpy(&met.best, bestOf, sizeof bestOf);
+            std::memcpy(&met.weightB, weightBOf, sizeof weightBOf);
+            std::memcpy(&met.weightC, weightCOf, sizeof weightCOf);
+            std::memcpy(&met.determinant, determinantOf, sizeof determinantOf);
+            std::memcpy(&met.triangle, triangleOf, sizeof triangleOf);
         }
     }
-    const Floats u = weightB / determinant, v = weightC / determinant;
+    if (guesses && searched) {
+        int32_t triangles[width];
+        std::memcpy(triangles, &met.triangle, sizeof triangles);
+        int lanes = 0;
+        while (lanes < width && active[lanes]) ++lanes;
+        guesses->update(triangles, lanes, slotOfTriangle);
+    }
+    const Floats u = met.weightB / met.determinant, v = met.weightC / met.determinant;
     for (int lane = 0; lane < width; ++lane) {
         if (!active[lane]) continue;
         BvhHit& hit = hits[slots[lane]];
-        hit.triangle = triangle[lane];
+        hit.triangle = met.triangle[lane];
         if (hit.triangle < 0) {
             hit.distance = hit.u = hit.v = 0;
             continue;
         }
-        hit.distance = best[lane];
+        hit.distance = met.best[lane];
         hit.u = u[lane];
         hit.v = v[lane];
     }
@@ -340,24 +442,40 @@ inline __attribute__((always_inline)) void castPacketGroup(const std::vector<Fac
 // packets of one code each. Neighbouring rays of a row mostly share a code,
 // so the packets stay coherent, and each box and triangle a packet reaches is
 // tested once for all its lanes, not once for every code among them. Lanes
-// past a packet's rays repeat its first and are left out.
+// past a packet's rays repeat its first and are left out. With
+// `slotOfTriangle` (the origin inside a convex mesh) each packet first tries
+// the triangles the last packet of its code met.
 template <typename Floats, typename Masks>
 inline __attribute__((always_inline)) void castRays(const std::vector<FaceBvh::Node>& nodes,
                                                     const std::vector<FaceBvh::Block>& blocks, const float origin[3],
                                                     const float (*directions)[3], int count, float nearest,
-                                                    float farthest, BvhHit* hits)
+                                                    float farthest, const int32_t* slotOfTriangle, BvhHit* hits)
 {
     constexpr int width = sizeof(Floats) / sizeof(float);
     constexpr int codeCount = 6, chunk = 64;
+    // Kept by each thread from call to call, since the rays of a map's next
+    // row mostly meet the triangles this one met. A slot is only a guess: one
+    // left from another mesh costs a test, as long as it is in range.
+    static thread_local Guesses guesses[codeCount];
+    if (slotOfTriangle)
+        for (Guesses& guess : guesses) guess.keepBelow(static_cast<int32_t>(blocks.size()) * laneCount);
     for (int first = 0; first < count; first += chunk) {
         const int n = std::min(chunk, count - first);
         const float(*const rays)[3] = directions + first;
         int codes[chunk], order[chunk];
         // Where each code's rays start in `order`, then (once placed) where they end.
         int bound[codeCount + 1] = {};
-        for (int i = 0; i < n; ++i) ++bound[(codes[i] = shearCode(rays[i])) + 1];
-        for (int code = 1; code <= codeCount; ++code) bound[code] += bound[code - 1];
-        for (int i = 0; i < n; ++i) order[bound[codes[i]]++] = i;
+        bool oneCode = true;
+        for (int i = 0; i < n; ++i) oneCode &= (codes[i] = shearCode(rays[i])) == codes[0];
+        if (oneCode) {
+            // Mostly the case (a stretch of a row looking one way): nothing to sort.
+            for (int i = 0; i < n; ++i) order[i] = i;
+            for (int code = 0; code < codeCount; ++code) bound[code] = code < codes[0] ? 0 : n;
+        } else {
+            for (int i = 0; i < n; ++i) ++bound[codes[i] + 1];
+            for (int code = 1; code <= codeCount; ++code) bound[code] += bound[code - 1];
+            for (int i = 0; i < n; ++i) order[bound[codes[i]]++] = i;
+        }
         int begin = 0;
         for (int code = 0; code < codeCount; ++code) {
             const int end = bound[code];
@@ -372,8 +490,8 @@ inline __attribute__((always_inline)) void castRays(const std::vector<FaceBvh::N
                     packet[0][lane] = d[0], packet[1][lane] = d[1], packet[2][lane] = d[2];
                     active[lane] = lane < lanes ? -1 : 0;
                 }
-                castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest, hits,
-                                               slots);
+                castPacketGroup<Floats, Masks>(nodes, blocks, origin, packet, code, active, nearest, farthest,
+                                               slotOfTriangle ? &guesses[code] : nullptr, slotOfTriangle, hits, slots);
             }
             begin = end;
         }
@@ -381,9 +499,10 @@ inline __attribute__((always_inline)) void castRays(const std::vector<FaceBvh::N
 }
 
 void castSse(const std::vector<FaceBvh::Node>& nodes, const std::vector<FaceBvh::Block>& blocks, const float origin[3],
-             const float (*directions)[3], int count, float nearest, float farthest, BvhHit* hits)
+             const float (*directions)[3], int count, float nearest, float farthest, const int32_t* slotOfTriangle,
+             BvhHit* hits)
 {
-    castRays<Floats4, Masks4>(nodes, blocks, origin, directions, count, nearest, farthest, hits);
+    castRays<Floats4, Masks4>(nodes, blocks, origin, directions, count, nearest, farthest, slotOfTriangle, hits);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -391,9 +510,9 @@ __attribute__((target("avx2"), flatten))
 #endif
 void castAvx2(const std::vector<FaceBvh::Node>& nodes, const std::vector<FaceBvh::Block>& blocks,
               const float origin[3], const float (*directions)[3], int count, float nearest, float farthest,
-              BvhHit* hits)
+              const int32_t* slotOfTriangle, BvhHit* hits)
 {
-    castRays<Floats8, Masks8>(nodes, blocks, origin, directions, count, nearest, farthest, hits);
+    castRays<Floats8, Masks8>(nodes, blocks, origin, directions, count, nearest, farthest, slotOfTriangle, hits);
 }
 
 // A triangle as the build sorts it: its box and its index, side by side, so
@@ -733,6 +852,7 @@ FaceBvh::FaceBvh(const std::vector<BvhTriangle>& triangles, int threads)
         AreaBuilder(corners, items, nodes_, blocks_).build(0, triangleCount_);
         nodes_.shrink_to_fit();
         blocks_.shrink_to_fit();
+        if (count <= static_cast<size_t>(convexCheckMost)) findInnerPlanes(corners);
         return;
     }
     const size_t blockTotal = (count + laneCount - 1) / laneCount;
@@ -742,6 +862,72 @@ FaceBvh::FaceBvh(const std::vector<BvhTriangle>& triangles, int threads)
     Builder(corners, items, nodes_, blocks_).build(0, triangleCount_, 0, cores - 1);
 }
 
+// A mesh is convex when every vertex lies on one side of each triangle's
+// plane (or in it, within rounding); that side is then the inside. A flat
+// mesh, a triangle of no area or a vertex on the wrong side of any plane
+// leaves the planes empty, and every ray goes through the hierarchy.
+void FaceBvh::findInnerPlanes(const std::vector<float>& corners)
+{
+    const size_t vertexCount = corners.size() / 3;
+    double low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) low[axis] = high[axis] = corners[axis];
+    for (size_t i = 0; i < vertexCount; ++i)
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], double(corners[i * 3 + axis]));
+            high[axis] = std::max(high[axis], double(corners[i * 3 + axis]));
+        }
+    const double extent = std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+                                    (high[2] - low[2]) * (high[2] - low[2]));
+    if (!(extent > 0) || !std::isfinite(extent)) return;
+    // Corners are rounded to float one by one, so the two halves of a flat
+    // quad can miss each other's plane by a few float steps.
+    const double flat = 1e-6 * extent;
+    std::vector<double> planes;
+    planes.reserve(static_cast<size_t>(triangleCount_) * 4);
+    for (int t = 0; t < triangleCount_; ++t) {
+        const float* c = &corners[static_cast<size_t>(t) * 9];
+        double e1[3], e2[3], normal[3];
+        for (int axis = 0; axis < 3; ++axis)
+            e1[axis] = double(c[3 + axis]) - c[axis], e2[axis] = double(c[6 + axis]) - c[axis];
+        normal[0] = e1[1] * e2[2] - e1[2] * e2[1];
+        normal[1] = e1[2] * e2[0] - e1[0] * e2[2];
+        normal[2] = e1[0] * e2[1] - e1[1] * e2[0];
+        const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        // Far smaller than the mesh in both directions: its plane is rounding.
+        if (!(length > 1e-6 * extent * extent)) return;
+        for (double& n : normal) n /= length;
+        const double offset = normal[0] * c[0] + normal[1] * c[1] + normal[2] * c[2];
+        double most = 0, least = 0;
+        for (size_t i = 0; i < vertexCount; ++i) {
+            const double side =
+                normal[0] * corners[i * 3] + normal[1] * corners[i * 3 + 1] + normal[2] * corners[i * 3 + 2] - offset;
+            most = std::max(most, side), least = std::min(least, side);
+        }
+        if (most > flat && least < -flat) return;    // vertices on both sides
+        if (most <= flat && least >= -flat) return;  // the whole mesh in one plane
+        // Facing inward: the vertices lie on the positive side.
+        const double sign = most > flat ? 1 : -1;
+        planes.insert(planes.end(), {sign * normal[0], sign * normal[1], sign * normal[2], sign * offset});
+    }
+    innerPlanes_ = std::move(planes);
+    insideMargin_ = 1e-4 * extent;
+    slotOfTriangle_.assign(static_cast<size_t>(triangleCount_), 0);
+    for (size_t b = blocks_.size(); b-- > 0;)
+        for (int lane = laneCount; lane-- > 0;)
+            slotOfTriangle_[blocks_[b].index[lane]] = static_cast<int32_t>(b * laneCount + lane);
+}
+
+bool FaceBvh::seenFromInside(const float origin[3], float nearest) const
+{
+    if (innerPlanes_.empty() || !(nearest >= 0)) return false;
+    for (size_t p = 0; p < innerPlanes_.size(); p += 4) {
+        const double* plane = &innerPlanes_[p];
+        if (!(plane[0] * origin[0] + plane[1] * origin[1] + plane[2] * origin[2] - plane[3] > insideMargin_))
+            return false;
+    }
+    return true;
+}
+
 void FaceBvh::nearestHits(const float origin[3], const float (*directions)[3], int count, float nearest, float farthest,
                           BvhHit* hits) const
 {
@@ -749,10 +935,13 @@ void FaceBvh::nearestHits(const float origin[3], const float (*directions)[3], i
         for (int i = 0; i < count; ++i) hits[i] = BvhHit();
         return;
     }
+    // From inside a convex mesh the packets first try their neighbours' triangles.
+    const int32_t* slotOfTriangle =
+        guessing_ && count > 1 && seenFromInside(origin, nearest) ? slotOfTriangle_.data() : nullptr;
     if (bvhKernelInUse() == BvhKernel::avx2)
-        castAvx2(nodes_, blocks_, origin, directions, count, nearest, farthest, hits);
+        castAvx2(nodes_, blocks_, origin, directions, count, nearest, farthest, slotOfTriangle, hits);
     else
-        castSse(nodes_, blocks_, origin, directions, count, nearest, farthest, hits);
+        castSse(nodes_, blocks_, origin, directions, count, nearest, farthest, slotOfTriangle, hits);
 }
 
 bool FaceBvh::nearestHit(const float origin[3], const float direction[3], float nearest, float farthest,

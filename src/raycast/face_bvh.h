@@ -58,6 +58,15 @@ public:
                      BvhHit* hits) const;
 
     int triangleCount() const { return triangleCount_; }
+    // True when the mesh is convex (up to convexCheckMost triangles) and
+    // `origin` lies inside it, clear of every triangle's plane: every ray from
+    // there then meets it at one point, and nearestHits tries each packet's
+    // neighbours' triangles before searching the hierarchy.
+    bool seenFromInside(const float origin[3], float nearest = 0) const;
+    // Turns those tries off (true) and on again, to compare the two: the
+    // hits are the same either way.
+    void searchEveryRay(bool always) { guessing_ = !always; }
+    static constexpr int convexCheckMost = 512;
 
     // Depth-first order, the first child right after its parent: 32 bytes,
     // two to a cache line.
@@ -77,7 +86,16 @@ public:
     };
 
 private:
+    void findInnerPlanes(const std::vector<float>& corners);
+
     int triangleCount_ = 0;
     std::vector<Node> nodes_;
     std::vector<Block> blocks_;
+    // A convex mesh's planes, each a unit normal pointing inward and the
+    // offset along it (four doubles); empty for any other mesh.
+    std::vector<double> innerPlanes_;
+    double insideMargin_ = 0;
+    // Where each triangle sits among the blocks (block * blockWidth + lane).
+    std::vector<int32_t> slotOfTriangle_;
+    bool guessing_ = true;
 };
