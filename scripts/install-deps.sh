@@ -18,7 +18,7 @@ for group in "$@"; do
     case "$group" in
     --test)
         packages+=(libgtest-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
-            xvfb xauth xdotool clang-format help2man libgles-dev libegl-dev) ;;
+            xvfb xauth xdotool x11-apps clang-format help2man libgles-dev libegl-dev) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --package) packages+=(help2man dpkg-dev file) ;;
     --web) packages+=(emscripten dpkg-dev xz-utils python3) ;;
